@@ -1,0 +1,32 @@
+# Front door of the build.  See README.md.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RELEASE := build/release
+ASAN := build/asan
+
+.PHONY: all deps demo test bench fuzz clean
+
+all: $(RELEASE)/.built
+
+deps:
+	@tools/deps.sh
+
+$(RELEASE)/.built: deps FORCE
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+	@touch $@
+
+demo: $(RELEASE)/.built
+	@examples/demo.sh $(RELEASE)
+
+test: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNOT_SANITIZE=ON > /dev/null
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+
+bench: $(RELEASE)/.built
+	@bench/run-all.sh $(RELEASE)
+
+clean:
+	rm -rf build
+
+FORCE:
