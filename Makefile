@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 ASAN := build/asan
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
 
 .PHONY: all deps demo test bench fuzz clean
 
@@ -25,6 +27,13 @@ test: deps
 
 bench: $(RELEASE)/.built
 	@bench/run-all.sh $(RELEASE)
+
+# Coverage-guided fuzzing of every harness with libFuzzer, FUZZ_SECONDS each.
+fuzz:
+	@tools/deps.sh clang libclang-rt-14-dev
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKNOT_FUZZ=ON -DKNOT_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_all
+	tools/fuzz-run.sh $(FUZZ) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
