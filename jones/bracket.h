@@ -1,0 +1,46 @@
+// The Kauffman bracket of a PD code by a state sum over partial smoothings, and the
+// Jones polynomial from it.
+//
+// Crossings are absorbed one at a time in a greedy order; after each, the states are the
+// distinct ways the open edge-ends are joined in pairs (webs), each with its coefficient,
+// and equal webs are merged.  See bracket.cpp for the method.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+#include "laurent.h"
+#include "pd.h"
+
+// <D> in A, normalised so that one circle has bracket 1; a split diagram carries one
+// factor -A^2 - A^-2 for every group of crossings beyond the first.  Throws BadInput when
+// the code breaks checkPD, LimitExceeded when a coefficient would pass 64 bits.
+poly bracket2(const PD& p);
+// Sum of pxsign over all crossings.
+std::int32_t pwrithe(const PD& p);
+// The Jones polynomial in A (t = A^-4): (-A^3)^(-w) <D>.
+poly pjonespoly(const PD& p);
+
+// The greedy order in which bracket2 absorbs the crossings: next is the unused crossing
+// with the most labels already met (each label counted once), ties to the lower index.
+std::vector<std::int32_t> crossingorder(const PD& p);
+
+// Webs of the literal state sum: pair k of a state is web[2k], web[2k+1], the two labels
+// it joins, the smaller first.  The fast sum in bracket2 keeps its states differently;
+// these serve `bracketweb`, the plain version of the same sum kept as a cross-check.
+using weblabel = std::int32_t;
+
+// Compares two pairs (first label, then second): -1, 0 or 1.
+int webcompare(const weblabel* x, const weblabel* y);
+// Sorts states [a, b) by (pair count, labels) and folds equal webs together, adding their
+// coefficients; the distinct states end up at a, a+1, ...; returns their number.
+std::int32_t sortweb(std::vector<std::vector<weblabel>>& web, std::vector<std::int32_t>& webns,
+                     std::vector<poly>& polys, std::int32_t a, std::int32_t b);
+// Diagnostic listing: per state its coefficient, then " P(x,y)" for each pair.
+void printweb(std::ostream& out, const std::vector<std::vector<weblabel>>& web,
+              const std::vector<std::int32_t>& webns, const std::vector<poly>& polys,
+              std::int32_t nweb);
+// The state sum exactly as first described (a vector of pairs per state, merge sort after
+// every crossing); slow, kept to check bracket2 against.
+poly bracketweb(const PD& p);
