@@ -1,0 +1,481 @@
+// The Kauffman bracket by a state sum over partial smoothings, crossing by crossing.
+//
+// Method.  The crossings are absorbed in the greedy order of `crossingorder`.  After k
+// crossings the absorbed part of the diagram is a tangle whose open edge-ends are the
+// labels met once so far (the boundary).  Every full smoothing of the tangle joins the
+// boundary ends in pairs and closes some loops; the states are the distinct pairings
+// (webs), each with the sum of A^(#A - #B) (-A^2 - A^-2)^loops over its smoothings.
+// Absorbing a crossing splits every state into its A- and A^-1-smoothing, joins the new
+// arcs to the old ones, counts the loops that close and merges states with equal webs.
+//
+//     x3       x2        x3     x2        x3     x2
+//       \     /            \___/          |     |
+//        \   /                            |     |
+//          /        A->  A        + A^-1  |     |
+//        /   \              ___           |     |
+//       /     \            /   \          |     |
+//     x0       x1        x0     x1        x0     x1   .
+//
+// The A-smoothing joins x0-x1 and x2-x3, the A^-1-smoothing x0-x3 and x1-x2.
+//
+// Encoding.  The boundary is an ordered list of labels; a state is its web as a partner
+// array over boundary positions, one byte per position (web[i] = position joined to i),
+// so webs compare and hash as byte strings and at most 256 ends can be open.  All
+// states live in flat arrays: the webs one after another, and the coefficients in one
+// pool, each state owning a window [off, off + len).
+//
+// Coefficients step by A^4.  In a planar tangle every smoothing has the same
+// (#A - #B) + 2 loops mod 4, because changing one smoothing changes #A - #B by 2 and the
+// number of curves by one.  So a state's coefficient lives in A^lo Z[A^4] and is kept
+// as its coefficients at lo, lo+4, ...: a quarter of the storage and of the additions.
+// A PD code whose label counts are right but which is not planar can break the
+// congruence; it is found when it happens and summed by the plain `bracketweb` instead.
+//
+// Merging.  New webs are found in an open-addressing hash table of state indices;
+// states are numbered in order of first appearance, so the output never depends on
+// hashing.  Each crossing is two passes: the first finds every new state's web and its
+// exponent range, the second sums the coefficients into windows sized in advance.
+#include "bracket.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <set>
+
+#include "errors.h"
+
+namespace {
+
+constexpr std::int32_t maxopen = 256; // boundary positions must fit in one byte
+
+// Thrown when the code turns out not to be planar (see the file head).
+struct NonPlanar {};
+
+std::uint64_t hashweb(const std::uint8_t* k, std::size_t len)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ len;
+    std::size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, k + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    if (len > i)
+        std::memcpy(&w, k + i, len - i);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 29);
+}
+
+// The states after some number of crossings.  State s has its web at
+// webs[s*open .. s*open+open) and coefficients pool[off[s] .. off[s]+len[s]) standing for
+// the exponents lo[s], lo[s]+4, ...; len 0 is the zero coefficient.
+struct States {
+    std::int32_t open = 0;
+    std::size_t count = 0;
+    std::vector<std::uint8_t> webs;
+    std::vector<std::int32_t> lo;
+    std::vector<std::size_t> off;
+    std::vector<std::uint32_t> len;
+    std::vector<coeff> pool;
+};
+
+// Where the four slots of the crossing being absorbed lead, and the new boundary.
+struct Step {
+    // Per slot: the old boundary position holding its label, the other slot of the same
+    // crossing with the same label, or its position in the new boundary; -1 elsewhere.
+    std::int32_t slotold[4];
+    std::int32_t slottwin[4];
+    std::int32_t slotnew[4];
+    std::vector<std::int32_t> oldnew;    // old position -> new position, -1 when it meets a slot
+    std::vector<std::int32_t> slotofold; // old position -> the slot it meets, -1 when kept
+    std::vector<std::int32_t> kept;      // old positions that stay open
+    std::int32_t newopen = 0;
+};
+
+constexpr std::int32_t loopmark = -2;
+
+// The open end reached by entering the crossing at slot s under the smoothing sm, or
+// loopmark when the walk closes a loop.  Marks every slot it passes in `visited`.
+inline std::int32_t walk(std::int32_t s, const std::int32_t* sm, const Step& st,
+                         const std::uint8_t* web, unsigned& visited)
+{
+    for (;;) {
+        visited |= 1U << s;
+        const std::int32_t s2 = sm[s];
+        visited |= 1U << s2;
+        if (st.slotnew[s2] >= 0)
+            return st.slotnew[s2];
+        std::int32_t next;
+        if (st.slottwin[s2] >= 0) {
+            next = st.slottwin[s2];
+        } else {
+            const std::int32_t r = web[st.slotold[s2]];
+            if (st.oldnew[static_cast<std::size_t>(r)] >= 0)
+                return st.oldnew[static_cast<std::size_t>(r)];
+            next = st.slotofold[static_cast<std::size_t>(r)];
+        }
+        if (visited & (1U << next))
+            return loopmark;
+        s = next;
+    }
+}
+
+// The new web of state `web` under the smoothing sm, written to out; returns the number
+// of loops closed.
+inline std::int32_t smooth(const std::uint8_t* web, const std::int32_t* sm, const Step& st,
+                           std::uint8_t* out)
+{
+    unsigned visited = 0;
+    for (std::int32_t p : st.kept) {
+        const std::int32_t q = web[p];
+        const std::int32_t np = st.oldnew[static_cast<std::size_t>(p)];
+        if (st.oldnew[static_cast<std::size_t>(q)] >= 0) {
+            out[np] = static_cast<std::uint8_t>(st.oldnew[static_cast<std::size_t>(q)]);
+        } else if (!(visited & (1U << st.slotofold[static_cast<std::size_t>(q)]))) {
+            const std::int32_t e = walk(st.slotofold[static_cast<std::size_t>(q)], sm, st, web, visited);
+            out[np] = static_cast<std::uint8_t>(e);
+            out[e] = static_cast<std::uint8_t>(np);
+        }
+    }
+    for (std::int32_t s = 0; s < 4; ++s)
+        if (st.slotnew[s] >= 0 && !(visited & (1U << s))) {
+            const std::int32_t e = walk(s, sm, st, web, visited);
+            out[st.slotnew[s]] = static_cast<std::uint8_t>(e);
+            out[e] = static_cast<std::uint8_t>(st.slotnew[s]);
+        }
+    std::int32_t loops = 0;
+    for (std::int32_t s = 0; s < 4; ++s)
+        if (!(visited & (1U << s))) {
+            walk(s, sm, st, web, visited);
+            ++loops;
+        }
+    return loops;
+}
+
+// Open-addressing set of webs; entries are state index + 1, 0 is empty.
+class WebTable {
+public:
+    void reset(std::size_t expected)
+    {
+        std::size_t cap = 16;
+        while (cap < expected + expected / 2)
+            cap *= 2;
+        slots_.assign(cap, 0);
+        used_ = 0;
+    }
+
+    // The index of the state with this web among webs[0 .. count), adding it as state
+    // `count` when new (its web must already stand at position count).
+    std::uint32_t find(const std::vector<std::uint8_t>& webs, std::size_t len, std::uint32_t count)
+    {
+        if ((used_ + 1) * 10 > slots_.size() * 7)
+            grow(webs, len);
+        const std::uint8_t* key = webs.data() + static_cast<std::size_t>(count) * len;
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hashweb(key, len) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t e = slots_[i];
+            if (e == 0) {
+                slots_[i] = count + 1;
+                ++used_;
+                return count;
+            }
+            if (len == 0 || std::memcmp(webs.data() + static_cast<std::size_t>(e - 1) * len, key, len) == 0)
+                return e - 1;
+        }
+    }
+
+private:
+    void grow(const std::vector<std::uint8_t>& webs, std::size_t len)
+    {
+        std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::uint32_t e : old) {
+            if (e == 0)
+                continue;
+            std::size_t i = hashweb(webs.data() + static_cast<std::size_t>(e - 1) * len, len) & mask;
+            while (slots_[i] != 0)
+                i = (i + 1) & mask;
+            slots_[i] = e;
+        }
+    }
+
+    std::vector<std::uint32_t> slots_;
+    std::size_t used_ = 0;
+};
+
+// Everything one run of the sum needs, sized once and reused from crossing to crossing.
+struct StateSum {
+    States cur, next;
+    Step step;
+    WebTable table;
+    std::vector<std::int32_t> boundary, newboundary; // labels by position
+    std::vector<std::int32_t> where;                 // label -> boundary position, -1 if not open
+    std::vector<std::uint32_t> target;               // per (state, smoothing): the new state
+    std::vector<std::uint8_t> loops;                 // per (state, smoothing): loops closed
+    std::vector<std::int32_t> hi;                    // per new state: highest exponent
+
+    void plan(const std::array<std::int32_t, 4>& x);
+    void absorb(const std::array<std::int32_t, 4>& x, bool last);
+};
+
+void StateSum::plan(const std::array<std::int32_t, 4>& x)
+{
+    Step& st = step;
+    const std::size_t open = boundary.size();
+    st.oldnew.assign(open, 0);
+    st.slotofold.assign(open, -1);
+    for (std::int32_t s = 0; s < 4; ++s) {
+        st.slotold[s] = st.slottwin[s] = st.slotnew[s] = -1;
+        for (std::int32_t t = 0; t < 4; ++t)
+            if (t != s && x[static_cast<std::size_t>(t)] == x[static_cast<std::size_t>(s)])
+                st.slottwin[s] = t;
+        if (st.slottwin[s] < 0 && where[static_cast<std::size_t>(x[static_cast<std::size_t>(s)])] >= 0) {
+            st.slotold[s] = where[static_cast<std::size_t>(x[static_cast<std::size_t>(s)])];
+            st.slotofold[static_cast<std::size_t>(st.slotold[s])] = s;
+            st.oldnew[static_cast<std::size_t>(st.slotold[s])] = -1;
+        }
+    }
+    // The new boundary: the old ends that stay open, in order, then the crossing's new ends.
+    newboundary.clear();
+    st.kept.clear();
+    for (std::size_t p = 0; p < open; ++p)
+        if (st.oldnew[p] == 0 && st.slotofold[p] < 0) {
+            st.oldnew[p] = static_cast<std::int32_t>(newboundary.size());
+            st.kept.push_back(static_cast<std::int32_t>(p));
+            newboundary.push_back(boundary[p]);
+        }
+    for (std::int32_t s = 0; s < 4; ++s)
+        if (st.slottwin[s] < 0 && st.slotold[s] < 0) {
+            st.slotnew[s] = static_cast<std::int32_t>(newboundary.size());
+            newboundary.push_back(x[static_cast<std::size_t>(s)]);
+        }
+    if (newboundary.size() > static_cast<std::size_t>(maxopen))
+        throw LimitExceeded("bracket2: more than " + std::to_string(maxopen) +
+                            " open edge-ends at once");
+    st.newopen = static_cast<std::int32_t>(newboundary.size());
+    for (std::int32_t label : boundary)
+        where[static_cast<std::size_t>(label)] = -1;
+    for (std::size_t p = 0; p < newboundary.size(); ++p)
+        where[static_cast<std::size_t>(newboundary[p])] = static_cast<std::int32_t>(p);
+    boundary.swap(newboundary);
+}
+
+void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
+{
+    static constexpr std::int32_t smA[4] = {1, 0, 3, 2};    // x0-x1, x2-x3: factor A
+    static constexpr std::int32_t smB[4] = {3, 2, 1, 0};    // x0-x3, x1-x2: factor A^-1
+    const std::int32_t oldopen = cur.open;
+    plan(x);
+    const std::size_t len = static_cast<std::size_t>(step.newopen);
+    const std::size_t n2 = 2 * cur.count;
+
+    // Pass 1: the new web of every (state, smoothing), its state number and loops, and
+    // the exponent range of every new state.
+    next.open = step.newopen;
+    next.webs.resize((n2 + 1) * len);
+    next.lo.clear();
+    hi.clear();
+    target.resize(n2);
+    loops.resize(n2);
+    table.reset(cur.count + 1);
+    std::uint32_t count = 0;
+    for (std::size_t s = 0; s < cur.count; ++s) {
+        const std::uint8_t* web = cur.webs.data() + s * static_cast<std::size_t>(oldopen);
+        for (std::size_t k = 0; k < 2; ++k) {
+            std::uint8_t* out = next.webs.data() + static_cast<std::size_t>(count) * len;
+            std::int32_t l = smooth(web, k == 0 ? smA : smB, step, out);
+            if (last)
+                --l; // the last circle is the one a single loop's bracket divides out
+            const std::uint32_t t = table.find(next.webs, len, count);
+            if (t == count) {
+                ++count;
+                next.lo.push_back(0);
+                hi.push_back(INT32_MIN);
+            }
+            target[2 * s + k] = t;
+            loops[2 * s + k] = static_cast<std::uint8_t>(l);
+            if (cur.len[s] == 0)
+                continue;
+            const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
+            const std::int32_t end = first + 4 * static_cast<std::int32_t>(cur.len[s] - 1 + l);
+            if (hi[t] == INT32_MIN) {
+                next.lo[t] = first;
+                hi[t] = end;
+            } else {
+                if (((first - next.lo[t]) & 3) != 0)
+                    throw NonPlanar{};
+                next.lo[t] = std::min(next.lo[t], first);
+                hi[t] = std::max(hi[t], end);
+            }
+        }
+    }
+    next.count = count;
+    next.webs.resize(static_cast<std::size_t>(count) * len);
+
+    // Pass 2: windows for the new states, then every contribution A^(+-1) delta^l c added in.
+    next.off.resize(count);
+    next.len.resize(count);
+    std::size_t total = 0;
+    for (std::uint32_t t = 0; t < count; ++t) {
+        next.off[t] = total;
+        next.len[t] = hi[t] == INT32_MIN ? 0 : static_cast<std::uint32_t>((hi[t] - next.lo[t]) / 4 + 1);
+        total += next.len[t];
+    }
+    next.pool.assign(total, 0);
+    bool overflow = false;
+    for (std::size_t s = 0; s < cur.count; ++s) {
+        const coeff* src = cur.pool.data() + cur.off[s];
+        const std::size_t n = cur.len[s];
+        if (n == 0)
+            continue;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::uint32_t t = target[2 * s + k];
+            const std::int32_t l = loops[2 * s + k];
+            const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
+            coeff* dst = next.pool.data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
+            // delta^l = (-1)^l sum_i C(l,i) A^(4i - 2l), l <= 2.
+            switch (l) {
+            case 0:
+                for (std::size_t j = 0; j < n; ++j)
+                    overflow |= __builtin_add_overflow(dst[j], src[j], &dst[j]);
+                break;
+            case 1:
+                for (std::size_t j = 0; j < n; ++j) {
+                    overflow |= __builtin_sub_overflow(dst[j], src[j], &dst[j]);
+                    overflow |= __builtin_sub_overflow(dst[j + 1], src[j], &dst[j + 1]);
+                }
+                break;
+            case 2:
+                for (std::size_t j = 0; j < n; ++j) {
+                    coeff twice;
+                    overflow |= __builtin_add_overflow(src[j], src[j], &twice);
+                    overflow |= __builtin_add_overflow(dst[j], src[j], &dst[j]);
+                    overflow |= __builtin_add_overflow(dst[j + 1], twice, &dst[j + 1]);
+                    overflow |= __builtin_add_overflow(dst[j + 2], src[j], &dst[j + 2]);
+                }
+                break;
+            default:
+                throw InternalBug("bracket2: " + std::to_string(l) + " loops closed at one crossing");
+            }
+        }
+    }
+    if (overflow)
+        throw LimitExceeded("bracket2: a coefficient of the state sum passes 64 bits");
+
+    // Trim zeros at both ends of every window (cancellations), so they cost nothing later.
+    for (std::uint32_t t = 0; t < count; ++t) {
+        const coeff* c = next.pool.data() + next.off[t];
+        std::uint32_t a = 0, b = next.len[t];
+        while (a < b && c[a] == 0)
+            ++a;
+        while (b > a && c[b - 1] == 0)
+            --b;
+        next.off[t] += a;
+        next.lo[t] += 4 * static_cast<std::int32_t>(a);
+        next.len[t] = b - a;
+    }
+    std::swap(cur, next);
+}
+
+poly bracketfast(const PD& p, const std::vector<std::int32_t>& order)
+{
+    StateSum sum;
+    sum.where.assign(2 * static_cast<std::size_t>(p.n), -1);
+    sum.cur.open = 0;
+    sum.cur.count = 1;
+    sum.cur.webs.clear();
+    sum.cur.lo.assign(1, 0);
+    sum.cur.off.assign(1, 0);
+    sum.cur.len.assign(1, 1);
+    sum.cur.pool.assign(1, 1);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        sum.absorb(p.crossings[static_cast<std::size_t>(order[i])], i + 1 == order.size());
+    if (sum.cur.count != 1 || sum.cur.open != 0)
+        throw InternalBug("bracket2: the sum did not end in one closed state");
+    // Spread the A^4 steps back out to a window of every exponent.
+    const std::uint32_t n = sum.cur.len[0];
+    if (n == 0)
+        return poly{};
+    std::vector<coeff> c(4 * static_cast<std::size_t>(n - 1) + 1, 0);
+    for (std::uint32_t i = 0; i < n; ++i)
+        c[4 * static_cast<std::size_t>(i)] = sum.cur.pool[sum.cur.off[0] + i];
+    return poly(std::move(c), sum.cur.lo[0]);
+}
+
+} // namespace
+
+std::vector<std::int32_t> crossingorder(const PD& p)
+{
+    const std::size_t n = p.crossings.size();
+    // at[label]: the crossings holding the label (twice the same one for a kink).
+    std::vector<std::array<std::int32_t, 2>> at(2 * n, {-1, -1});
+    for (std::size_t c = 0; c < n; ++c)
+        for (std::int32_t x : p.crossings[c]) {
+            auto& a = at[static_cast<std::size_t>(x)];
+            (a[0] < 0 ? a[0] : a[1]) = static_cast<std::int32_t>(c);
+        }
+    // count[c]: distinct labels of c met so far; bucket[k]: unused crossings with count k.
+    // The lowest index of the highest non-empty bucket is the greedy choice.
+    std::vector<std::int32_t> count(n, 0);
+    std::vector<bool> used(n, false), met(2 * n, false);
+    std::set<std::int32_t> bucket[5];
+    for (std::size_t c = 0; c < n; ++c)
+        bucket[0].insert(static_cast<std::int32_t>(c));
+    std::vector<std::int32_t> order;
+    order.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int32_t b = 4;
+        while (bucket[b].empty())
+            --b;
+        const std::int32_t c = *bucket[b].begin();
+        bucket[b].erase(bucket[b].begin());
+        used[static_cast<std::size_t>(c)] = true;
+        order.push_back(c);
+        for (std::int32_t x : p.crossings[static_cast<std::size_t>(c)]) {
+            if (met[static_cast<std::size_t>(x)])
+                continue;
+            met[static_cast<std::size_t>(x)] = true;
+            const auto& a = at[static_cast<std::size_t>(x)];
+            for (std::int32_t i = 0; i < 2; ++i) {
+                const std::int32_t d = a[static_cast<std::size_t>(i)];
+                if (d < 0 || used[static_cast<std::size_t>(d)] || (i == 1 && d == a[0]))
+                    continue;
+                bucket[count[static_cast<std::size_t>(d)]].erase(d);
+                bucket[++count[static_cast<std::size_t>(d)]].insert(d);
+            }
+        }
+    }
+    return order;
+}
+
+poly bracket2(const PD& p)
+{
+    checkPD(p);
+    if (p.n == 0)
+        return poly({1}, 0);
+    const std::vector<std::int32_t> order = crossingorder(p);
+    try {
+        return bracketfast(p, order);
+    } catch (const NonPlanar&) {
+        return bracketweb(p);
+    }
+}
+
+std::int32_t pwrithe(const PD& p)
+{
+    std::int32_t w = 0;
+    for (std::int32_t i = 0; i < p.n; ++i)
+        w += pxsign(p, i);
+    return w;
+}
+
+poly pjonespoly(const PD& p)
+{
+    poly b = bracket2(p);
+    const std::int32_t w = pwrithe(p);
+    shiftpoly(b, -3 * std::int64_t{w}, w % 2 != 0);
+    return b;
+}
