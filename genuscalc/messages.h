@@ -1,0 +1,54 @@
+// The fixed texts of the genuscalc report and its exit statuses.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace genuscalc::msg {
+
+inline constexpr std::string_view noInputFile = "Please specify an input file.";
+inline constexpr std::string_view unableToOpen = "Unable to open file";
+inline constexpr std::string_view skippingPrefix = "Skipping unrecognized character '";
+inline constexpr std::string_view skippingSuffix = "'.";
+inline constexpr std::string_view parseError = "Error while parsing number!";
+inline constexpr std::string_view interpretingPrefix = "Interpreting your input \"";
+inline constexpr std::string_view asPretzelNotation = "\" as alpha-numeric pretzel notation as ";
+inline constexpr std::string_view asBraidNotation = "\" as numerical braid notation as ";
+inline constexpr std::string_view readError1 = "An error occurred while reading your input.";
+inline constexpr std::string_view readError2 = "Make sure twist numbers are odd integers.";
+inline constexpr std::string_view goodbye = "Goodbye.";
+inline constexpr std::string_view noValidData = "No valid data entered! Goodbye.";
+inline constexpr std::string_view noPermutations = "Error: No strand permutations!";
+inline constexpr std::string_view invalidPermutation = "Error: Invalid strand permutation!";
+inline constexpr std::string_view youEntered = "You entered the pretzel ";
+inline constexpr std::string_view thisHas = "This has ";
+inline constexpr std::string_view componentsItIs = " component(s), i.e. it is a ";
+inline constexpr std::string_view knot = "knot.";
+inline constexpr std::string_view link = "link.";
+inline constexpr std::string_view seifertMatrixIs = "The Seifert matrix is: ";
+inline constexpr std::string_view disjointUnion =
+    "The pretzel is a disjoint union of unrelated sub-pretzels: { ";
+inline constexpr std::string_view disjointUnionEnd = " }.";
+inline constexpr std::string_view surfaceHas = "The Seifert surface that was constructed has ";
+inline constexpr std::string_view disjointComponents = " disjoint components.";
+inline constexpr std::string_view genusIs = "The genus of the Seifert suface is ";
+inline constexpr std::string_view alexanderIs = "The Alexander polynomial is p(t) = ";
+inline constexpr std::string_view alexanderZero = "The Alexander polynomial is 0.";
+inline constexpr std::string_view notSquare =
+    "Trying to construct square matrix from non-square matrix!";
+inline constexpr std::string_view differentDimension =
+    "Trying to add matrices of different dimension!";
+
+// Exit statuses.
+inline constexpr int statusOk = 0;
+inline constexpr int statusInput = 1;
+inline constexpr int statusPermutation = 4;
+
+// Limits of the input.  The per-strand tables hold (largest level + 1) entries and
+// every missing level prints one sub-pretzel, so levels are bounded; the Seifert
+// matrix has up to (regions - 1) rows and its polynomial costs about rows^3 work,
+// so the number of regions is bounded too.
+inline constexpr std::uint32_t maxLevel = 100000;
+inline constexpr std::size_t maxRegions = 2000;
+
+} // namespace genuscalc::msg

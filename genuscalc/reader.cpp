@@ -1,0 +1,208 @@
+// Reader of alpha-numeric pretzel notation and numerical braid notation.
+//
+// Pretzel notation is read by a small state machine: a letter opens a pending
+// region, the digits and minus signs after it collect into its number text, and
+// the next letter (or the end of the line) completes it.  The `numberGiven` flag
+// survives a letter on purpose, so a number written before the first letter makes
+// that letter complete with an empty number text, which reads as 0 and is
+// refused as even.  Braid notation is a run of signed decimal integers.
+#include "pretzel.h"
+
+#include "errors.h"
+#include "messages.h"
+
+#include <cctype>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+namespace genuscalc {
+
+ParseError::ParseError() : std::runtime_error(std::string(msg::parseError)) {}
+
+void printTwistRegion(std::ostream& out, const TwistRegion& region) {
+    out << '(' << region.level << ',' << region.twist << ')';
+}
+
+void printPretzel(std::ostream& out, const Pretzel& pretzel) {
+    out << '[';
+    for (std::size_t i = 0; i < pretzel.size(); ++i) {
+        if (i > 0) out << ", ";
+        printTwistRegion(out, pretzel[i]);
+    }
+    out << ']';
+}
+
+std::string sprintPretzel(const Pretzel& pretzel) {
+    std::ostringstream out;
+    printPretzel(out, pretzel);
+    return out.str();
+}
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void throwOutOfRange(std::string_view text) {
+    std::ostringstream out;
+    out << "The number " << text
+        << " in your input lies outside the range from -2147483648 to 2147483647.";
+    throw LimitError(out.str());
+}
+
+// Reads an optional sign and the digits after it from text[pos...] as an integer.
+// Returns false (and leaves pos) when no digit follows the sign; otherwise moves
+// pos past the digits.  Throws LimitError when the value leaves the 32-bit range.
+bool readInteger(std::string_view text, std::size_t& pos, std::int32_t& value) {
+    std::size_t p = pos;
+    bool negative = false;
+    if (p < text.size() && (text[p] == '-' || text[p] == '+')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    const std::size_t digitsStart = p;
+    // Accumulated as a negative number, so -2147483648 fits.
+    std::int64_t acc = 0;
+    bool outOfRange = false;
+    while (p < text.size() && isDigit(text[p])) {
+        if (!outOfRange) {
+            acc = acc * 10 - (text[p] - '0');
+            if (acc < -std::int64_t{1} - std::numeric_limits<std::int32_t>::max())
+                outOfRange = true;
+        }
+        ++p;
+    }
+    if (p == digitsStart) return false;
+    if (!negative && !outOfRange && -acc > std::numeric_limits<std::int32_t>::max())
+        outOfRange = true;
+    if (outOfRange) throwOutOfRange(text.substr(pos, p - pos));
+    value = static_cast<std::int32_t>(negative ? acc : -acc);
+    pos = p;
+    return true;
+}
+
+// The number text of a pretzel region read as a decimal integer with an optional
+// leading sign, stopping at the first character that does not fit: "3-5" is 3,
+// "-" and "--3" are 0.
+std::int32_t numberTextValue(std::string_view text) {
+    std::size_t pos = 0;
+    std::int32_t value = 0;
+    if (!readInteger(text, pos, value)) return 0;
+    return value;
+}
+
+void checkLevel(std::uint32_t level) {
+    if (level > msg::maxLevel) {
+        std::ostringstream out;
+        out << "The level " << level << " in your input exceeds the largest supported level "
+            << msg::maxLevel << ".";
+        throw LimitError(out.str());
+    }
+}
+
+void appendRegion(Pretzel& pretzel, TwistRegion region) {
+    checkLevel(region.level);
+    if (pretzel.size() >= msg::maxRegions) {
+        std::ostringstream out;
+        out << "Your input has more than " << msg::maxRegions
+            << " twist regions, which is more than genuscalc supports.";
+        throw LimitError(out.str());
+    }
+    pretzel.push_back(region);
+}
+
+void writeInterpreting(std::ostream& report, std::string_view line, std::string_view notation,
+                       const Pretzel& pretzel) {
+    report << msg::interpretingPrefix << line << notation;
+    printPretzel(report, pretzel);
+    report << std::endl;
+}
+
+// The state of the pretzel-notation reader between two characters.
+struct PendingRegion {
+    std::uint32_t level = 0;
+    std::int32_t sign = 1;
+    bool letterPending = false;
+    bool numberGiven = false;
+    std::string numberText;
+
+    // The pending region with its twist; clears `numberGiven` when it was used.
+    TwistRegion complete() {
+        if (!numberGiven) return {level, sign};
+        const std::int32_t number = numberTextValue(numberText);
+        if (number % 2 != 1 && number % 2 != -1) throw ParseError();
+        numberGiven = false;
+        // An odd number is never -2^31, so its negation fits.
+        return {level, number * sign};
+    }
+};
+
+Pretzel readPretzelNotation(std::string_view line, std::ostream& report) {
+    Pretzel pretzel;
+    PendingRegion pending;
+    for (const char c : line) {
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool lower = c >= 'a' && c <= 'z';
+        if (upper || lower) {
+            if (pending.letterPending) {
+                appendRegion(pretzel, pending.complete());
+                pending.sign = 1;
+            }
+            if (upper) {
+                pending.level = static_cast<std::uint32_t>(c - 'A' + 1);
+            } else {
+                pending.level = static_cast<std::uint32_t>(c - 'a' + 1);
+                pending.sign = -1;
+            }
+            pending.numberText.clear();
+            pending.letterPending = true;
+        } else if (isDigit(c) || c == '-') {
+            pending.numberText.push_back(c);
+            pending.numberGiven = true;
+        } else if (c != ' ') {
+            report << msg::skippingPrefix << c << msg::skippingSuffix << std::endl;
+        }
+    }
+    if (pending.letterPending) appendRegion(pretzel, pending.complete());
+    writeInterpreting(report, line, msg::asPretzelNotation, pretzel);
+    return pretzel;
+}
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+Pretzel readBraidNotation(std::string_view line, std::ostream& report) {
+    Pretzel pretzel;
+    std::size_t pos = 0;
+    for (;;) {
+        while (pos < line.size() && isSpace(line[pos])) ++pos;
+        std::int32_t x = 0;
+        if (!readInteger(line, pos, x)) break;
+        const std::uint32_t level =
+            x < 0 ? std::uint32_t{0} - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+        appendRegion(pretzel, {level, (x > 0) - (x < 0)});
+    }
+    writeInterpreting(report, line, msg::asBraidNotation, pretzel);
+    return pretzel;
+}
+
+} // namespace
+
+Pretzel readInputLine(std::string_view line, std::ostream& report) {
+    if (!line.empty() && (isDigit(line[0]) || line[0] == '-'))
+        return readBraidNotation(line, report);
+    return readPretzelNotation(line, report);
+}
+
+Pretzel readInputFile(const std::string& path, std::ostream& report) {
+    std::string line;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        report << msg::unableToOpen << std::endl;
+    } else {
+        std::getline(in, line);
+    }
+    return readInputLine(line, report);
+}
+
+} // namespace genuscalc

@@ -1,0 +1,124 @@
+// The report driver of genuscalc.
+//
+// The steps are numbered as in the program's documentation: 1 (the matrix file)
+// happens in main before anything else, so that a run which stops early leaves
+// an empty matrix file behind.
+#include "report.h"
+
+#include "alexander.h"
+#include "errors.h"
+#include "messages.h"
+#include "permutation.h"
+#include "seifert.h"
+
+#include <ostream>
+
+namespace genuscalc {
+
+namespace {
+
+void writeSubPretzelLines(std::ostream& report, const std::vector<Pretzel>& pieces) {
+    report << msg::disjointUnion;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (k > 0) report << ", ";
+        printPretzel(report, pieces[k]);
+    }
+    report << msg::disjointUnionEnd << std::endl;
+    report << msg::surfaceHas << pieces.size() << msg::disjointComponents << std::endl;
+}
+
+void writeGenusLine(std::ostream& report, std::int32_t genus, const std::vector<Pretzel>& pieces) {
+    report << msg::genusIs << genus;
+    if (pieces.size() >= 2) {
+        report << " = ";
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (k > 0) report << " + ";
+            report << (pieces[k].empty() ? 0 : subPretzelGenus(pieces[k]));
+        }
+    }
+    report << '.' << std::endl;
+}
+
+} // namespace
+
+int reportPretzel(Pretzel pretzel, std::ostream* matrixFile, std::ostream& report) {
+    try {
+        // Step 4.
+        if (pretzel.empty()) {
+            report << msg::noValidData << std::endl;
+            return msg::statusInput;
+        }
+        // Step 5.  Level-0 regions whose strands all stay at positions 1 and above
+        // (two in a row) would slip through the permutation check, but the pieces
+        // and genus assume levels of at least 1: they are refused alike.
+        const PermutationResult perm = strandPermutation(pretzel);
+        const std::int32_t c = countCycles(perm.permutation);
+        for (const TwistRegion& r : pretzel)
+            if (r.level == 0)
+                throw EndOfRun(std::string(msg::invalidPermutation), msg::statusPermutation);
+        // Step 6.
+        const std::vector<Pretzel> pieces = splitSubPretzels(pretzel);
+        if (pretzel.size() >= 2 && pieces.size() >= 2) {
+            pretzel.clear();
+            for (const Pretzel& piece : pieces) pretzel.insert(pretzel.end(), piece.begin(), piece.end());
+        }
+        // Step 7.
+        const IntMatrix m = buildSeifertMatrix(pretzel);
+        // Steps 8 and 9.
+        report << msg::youEntered;
+        printPretzel(report, pretzel);
+        report << '.' << std::endl;
+        report << msg::thisHas << c << msg::componentsItIs << (c == 1 ? msg::knot : msg::link)
+               << std::endl;
+        // Step 10: regions, pieces and the level are bounded by maxRegions and maxLevel.
+        const auto s = static_cast<std::int32_t>(pieces.size());
+        const std::int32_t genus = surfaceGenus(static_cast<std::int32_t>(pretzel.size()), s, c,
+                                                static_cast<std::int32_t>(perm.largestLevel));
+        // Step 11.
+        report << msg::seifertMatrixIs;
+        printIntMatrix(report, m);
+        report << std::endl;
+        if (matrixFile != nullptr) {
+            printIntMatrix(*matrixFile, m);
+            *matrixFile << std::endl;
+        }
+        // Steps 12 and 13.
+        if (s >= 2) writeSubPretzelLines(report, pieces);
+        writeGenusLine(report, genus, pieces);
+        // Step 14.
+        if (s == 1) {
+            printAlexanderPolynomial(report, alexanderPolynomial(m));
+        } else {
+            report << msg::alexanderZero << std::endl;
+        }
+        return msg::statusOk;
+    } catch (const EndOfRun& end) {
+        report << end.what() << std::endl;
+        return end.status();
+    }
+}
+
+int runGenuscalc(const std::optional<std::string>& inputPath, std::ostream* matrixFile,
+                 std::ostream& report) {
+    // Step 2.
+    if (!inputPath) {
+        report << msg::noInputFile << std::endl;
+        return msg::statusInput;
+    }
+    // Step 3.
+    Pretzel pretzel;
+    try {
+        pretzel = readInputFile(*inputPath, report);
+    } catch (const LimitError& limit) {
+        report << limit.what() << std::endl << msg::goodbye << std::endl;
+        return msg::statusInput;
+    } catch (const std::exception&) {
+        report << msg::readError1 << std::endl
+               << msg::readError2 << std::endl
+               << msg::goodbye << std::endl;
+        return msg::statusInput;
+    }
+    return reportPretzel(std::move(pretzel), matrixFile, report);
+}
+
+} // namespace genuscalc
