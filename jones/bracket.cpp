@@ -50,6 +50,8 @@ constexpr std::int32_t maxopen = 256; // boundary positions must fit in one byte
 
 // Thrown when the code turns out not to be planar (see the file head).
 struct NonPlanar {};
+// Thrown when a coefficient passes the width of the sum's coefficient type.
+struct Overflow {};
 
 std::uint64_t hashweb(const std::uint8_t* k, std::size_t len)
 {
@@ -71,6 +73,7 @@ std::uint64_t hashweb(const std::uint8_t* k, std::size_t len)
 // The states after some number of crossings.  State s has its web at
 // webs[s*open .. s*open+open) and coefficients pool[off[s] .. off[s]+len[s]) standing for
 // the exponents lo[s], lo[s]+4, ...; len 0 is the zero coefficient.
+template <class Coef>
 struct States {
     std::int32_t open = 0;
     std::size_t count = 0;
@@ -78,7 +81,7 @@ struct States {
     std::vector<std::int32_t> lo;
     std::vector<std::size_t> off;
     std::vector<std::uint32_t> len;
-    std::vector<coeff> pool;
+    std::vector<Coef> pool;
 };
 
 // Where the four slots of the crossing being absorbed lead, and the new boundary.
@@ -207,8 +210,9 @@ private:
 };
 
 // Everything one run of the sum needs, sized once and reused from crossing to crossing.
+template <class Coef>
 struct StateSum {
-    States cur, next;
+    States<Coef> cur, next;
     Step step;
     WebTable table;
     std::vector<std::int32_t> boundary, newboundary; // labels by position
@@ -221,7 +225,8 @@ struct StateSum {
     void absorb(const std::array<std::int32_t, 4>& x, bool last);
 };
 
-void StateSum::plan(const std::array<std::int32_t, 4>& x)
+template <class Coef>
+void StateSum<Coef>::plan(const std::array<std::int32_t, 4>& x)
 {
     Step& st = step;
     const std::size_t open = boundary.size();
@@ -263,7 +268,8 @@ void StateSum::plan(const std::array<std::int32_t, 4>& x)
     boundary.swap(newboundary);
 }
 
-void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
+template <class Coef>
+void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
 {
     static constexpr std::int32_t smA[4] = {1, 0, 3, 2};    // x0-x1, x2-x3: factor A
     static constexpr std::int32_t smB[4] = {3, 2, 1, 0};    // x0-x3, x1-x2: factor A^-1
@@ -327,7 +333,7 @@ void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
     next.pool.assign(total, 0);
     bool overflow = false;
     for (std::size_t s = 0; s < cur.count; ++s) {
-        const coeff* src = cur.pool.data() + cur.off[s];
+        const Coef* src = cur.pool.data() + cur.off[s];
         const std::size_t n = cur.len[s];
         if (n == 0)
             continue;
@@ -335,7 +341,7 @@ void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
             const std::uint32_t t = target[2 * s + k];
             const std::int32_t l = loops[2 * s + k];
             const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
-            coeff* dst = next.pool.data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
+            Coef* dst = next.pool.data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
             // delta^l = (-1)^l sum_i C(l,i) A^(4i - 2l), l <= 2.
             switch (l) {
             case 0:
@@ -350,7 +356,7 @@ void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
                 break;
             case 2:
                 for (std::size_t j = 0; j < n; ++j) {
-                    coeff twice;
+                    Coef twice;
                     overflow |= __builtin_add_overflow(src[j], src[j], &twice);
                     overflow |= __builtin_add_overflow(dst[j], src[j], &dst[j]);
                     overflow |= __builtin_add_overflow(dst[j + 1], twice, &dst[j + 1]);
@@ -363,11 +369,11 @@ void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
         }
     }
     if (overflow)
-        throw LimitExceeded("bracket2: a coefficient of the state sum passes 64 bits");
+        throw Overflow{};
 
     // Trim zeros at both ends of every window (cancellations), so they cost nothing later.
     for (std::uint32_t t = 0; t < count; ++t) {
-        const coeff* c = next.pool.data() + next.off[t];
+        const Coef* c = next.pool.data() + next.off[t];
         std::uint32_t a = 0, b = next.len[t];
         while (a < b && c[a] == 0)
             ++a;
@@ -380,9 +386,10 @@ void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
     std::swap(cur, next);
 }
 
+template <class Coef>
 poly bracketfast(const PD& p, const std::vector<std::int32_t>& order)
 {
-    StateSum sum;
+    StateSum<Coef> sum;
     sum.where.assign(2 * static_cast<std::size_t>(p.n), -1);
     sum.cur.open = 0;
     sum.cur.count = 1;
@@ -400,8 +407,10 @@ poly bracketfast(const PD& p, const std::vector<std::int32_t>& order)
     if (n == 0)
         return poly{};
     std::vector<coeff> c(4 * static_cast<std::size_t>(n - 1) + 1, 0);
-    for (std::uint32_t i = 0; i < n; ++i)
-        c[4 * static_cast<std::size_t>(i)] = sum.cur.pool[sum.cur.off[0] + i];
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Coef v = sum.cur.pool[sum.cur.off[0] + i];
+        c[4 * static_cast<std::size_t>(i)] = v;
+    }
     return poly(std::move(c), sum.cur.lo[0]);
 }
 
@@ -457,8 +466,15 @@ poly bracket2(const PD& p)
     if (p.n == 0)
         return poly({1}, 0);
     const std::vector<std::int32_t> order = crossingorder(p);
+    // 64-bit sums first; the few codes whose states pass 64 bits go again in 128 bits.
     try {
-        return bracketfast(p, order);
+        try {
+            return bracketfast<std::int64_t>(p, order);
+        } catch (const Overflow&) {
+            return bracketfast<__int128>(p, order);
+        }
+    } catch (const Overflow&) {
+        throw LimitExceeded("bracket2: a coefficient of the state sum passes 128 bits");
     } catch (const NonPlanar&) {
         return bracketweb(p);
     }

@@ -1,4 +1,4 @@
-// Laurent polynomials: arithmetic with checked 64-bit coefficients and the text forms.
+// Laurent polynomials: arithmetic with checked 128-bit coefficients and the text forms.
 //
 // Every operation builds a fresh value and leaves its arguments alone.  Sums and
 // products of coefficients go through `addc`/`mulc`, which test for overflow before it
@@ -14,13 +14,30 @@
 
 PascalTriangle pascaltriangle;
 
+std::string coefftext(coeff c)
+{
+    // Digits of |c| from the lowest up; negating through the unsigned type is safe for
+    // every value, the most negative included.
+    unsigned __int128 u = c < 0 ? -static_cast<unsigned __int128>(c) : static_cast<unsigned __int128>(c);
+    char buf[48];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + static_cast<int>(u % 10));
+        u /= 10;
+    } while (u != 0);
+    if (c < 0)
+        *--p = '-';
+    return std::string(p, end);
+}
+
 namespace {
 
 coeff addc(coeff a, coeff b, const char* where)
 {
     coeff r;
     if (__builtin_add_overflow(a, b, &r))
-        throw LimitExceeded(std::string(where) + ": coefficient beyond 64 bits");
+        throw LimitExceeded(std::string(where) + ": coefficient beyond 128 bits");
     return r;
 }
 
@@ -28,7 +45,7 @@ coeff mulc(coeff a, coeff b, const char* where)
 {
     coeff r;
     if (__builtin_mul_overflow(a, b, &r))
-        throw LimitExceeded(std::string(where) + ": coefficient beyond 64 bits");
+        throw LimitExceeded(std::string(where) + ": coefficient beyond 128 bits");
     return r;
 }
 
@@ -39,19 +56,18 @@ std::int32_t expcheck(std::int64_t e, const char* where)
     return static_cast<std::int32_t>(e);
 }
 
-// "%+lld" of v.
+// "%+d" of v.
 std::string signednum(coeff v)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%+lld", static_cast<long long>(v));
-    return buf;
+    std::string s = coefftext(v);
+    if (v >= 0)
+        s.insert(s.begin(), '+');
+    return s;
 }
 
-std::string num(long long v)
+std::string num(coeff v)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld", v);
-    return buf;
+    return coefftext(v);
 }
 
 // The sign-and-size part of one markup term, shared by scprintpoly and sprintjones.
@@ -60,11 +76,26 @@ void markupcoeff(std::string& out, coeff v)
     if (v == -1)
         out += "- ";
     else if (v < -1)
-        out += "- " + num(-static_cast<long long>(v));
+    {
+        out += "- ";
+        out += num(-v);
+    }
     else if (v > 1)
-        out += out.empty() ? num(v) : "+ " + num(v);
+    {
+        if (!out.empty())
+            out += "+ ";
+        out += num(v);
+    }
     else if (!out.empty())
         out += "+ ";
+}
+
+void sup(std::string& out, const std::string& e, const char* tail)
+{
+    out += "<sup>";
+    out += e;
+    out += tail;
+    out += "</sup>";
 }
 
 } // namespace
@@ -123,7 +154,7 @@ poly loopspoly(std::int32_t k)
                        std::to_string(pascaltriangle.rows) + " rows");
     if (static_cast<std::size_t>(k) >= pascaltriangle.entries.size())
         throw LimitExceeded("loopspoly: coefficients of (-A^2-A^-2)^" + std::to_string(k) +
-                            " beyond 64 bits");
+                            " beyond 128 bits");
     // delta^k = (-1)^k sum_i C(k,i) A^(4i-2k): entry 4i of a window starting at -2k.
     const auto& row = pascaltriangle.entries[static_cast<std::size_t>(k)];
     std::vector<coeff> c(static_cast<std::size_t>(4 * k + 1), 0);
@@ -253,7 +284,7 @@ void PascalTriangle::init(std::int32_t nrows)
 {
     rows = std::max(nrows, 0);
     entries.clear();
-    // Row i from row i-1; stop at the first row with an entry beyond 64 bits (row 67).
+    // Row i from row i-1; stop at the first row with an entry beyond 128 bits (row 131).
     for (std::int32_t i = 0; i < rows; ++i) {
         std::vector<coeff> row(static_cast<std::size_t>(i) + 1, 1);
         bool fits = true;
@@ -279,15 +310,15 @@ coeff nCr(std::int32_t n, std::int32_t r)
     if (r < 0 || r > n)
         return 0;
     r = std::min(r, n - r);
-    // C(n, i+1) = C(n, i) (n-i) / (i+1), exact at every step; 128 bits hold the product.
-    __int128 c = 1;
-    for (std::int32_t i = 0; i < r; ++i) {
-        c = c * (n - i) / (i + 1);
-        if (c > INT64_MAX)
+    // C(n, i+1) = C(n, i) (n-i) / (i+1), exact at every step; the product is checked.
+    coeff c = 1;
+    for (std::int32_t i = 0; i < r; ++i)
+        if (__builtin_mul_overflow(c, n - i, &c))
             throw LimitExceeded("nCr: C(" + std::to_string(n) + "," + std::to_string(r) +
-                                ") beyond 64 bits");
-    }
-    return static_cast<coeff>(c);
+                                ") beyond 128 bits");
+        else
+            c /= i + 1;
+    return c;
 }
 
 std::string plainpoly(const poly& p, char c)
@@ -302,7 +333,10 @@ std::string plainpoly(const poly& p, char c)
         if (e != 0) {
             out += c;
             if (e != 1)
-                out += "^" + num(e);
+                {
+                out += '^';
+                out += num(e);
+            }
         } else if (v == 1 || v == -1) {
             out += '1';
         }
@@ -342,7 +376,11 @@ std::string scprintpoly(const poly& p, char c)
         if (e != 0) {
             out += c;
             if (e != 1)
-                out += "<sup>" + num(e) + "</sup>";
+                {
+                out += "<sup>";
+                out += num(e);
+                out += "</sup>";
+            }
         } else if (v == 1 || v == -1) {
             out += '1';
         }
@@ -376,11 +414,11 @@ std::string sprintjones(const poly& p)
             const std::int64_t a = c < 0 ? -c : c;
             if (c == -4) {
             } else if (a % 4 == 0) {
-                out += "<sup>" + num(-c / 4) + "</sup>";
+                sup(out, num(-c / 4), "");
             } else if (a % 4 == 2) {
-                out += "<sup>" + num(-c / 2) + "/2</sup>";
+                sup(out, num(-c / 2), "/2");
             } else {
-                out += "<sup>" + num(-c) + "/4</sup>";
+                sup(out, num(-c), "/4");
             }
         }
         out += ' ';
@@ -422,11 +460,16 @@ std::string sprinttwopoly(const twopoly& p)
             continue;
         const std::int64_t k = std::int64_t{p.m} + static_cast<std::int64_t>(i);
         out += out.empty() ? "(" : " + (";
-        out += scprintpoly(p.terms[i], 's') + ")";
+        out += scprintpoly(p.terms[i], 's');
+        out += ')';
         if (k != 0) {
             out += " t";
             if (k != 1)
-                out += "<sup>" + num(k) + "</sup>";
+                {
+                out += "<sup>";
+                out += num(k);
+                out += "</sup>";
+            }
         }
     }
     return out.empty() ? "0" : out;

@@ -8,9 +8,11 @@
 // never field-by-field comparison.  The zero polynomial the operations build for
 // themselves is one coefficient 0 at m = 0; every operation returns n >= 1.
 //
-// Width.  Coefficients are 64-bit.  Every sum and product is checked before it is formed
-// (`__builtin_*_overflow`); a result beyond 64 bits throws LimitExceeded instead of
-// wrapping, because a wrapped coefficient is a wrong answer that looks right.
+// Width.  Coefficients are 128-bit: the Jones polynomials of braids of a few hundred
+// crossings have coefficients beyond 64 bits.  Every sum and product is checked before it
+// is formed (`__builtin_*_overflow`); a result beyond 128 bits throws LimitExceeded
+// instead of wrapping, because a wrapped coefficient is a wrong answer that looks right.
+// `coefftext` writes one in decimal (the standard library has no text form for it).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +20,10 @@
 #include <string>
 #include <vector>
 
-using coeff = std::int64_t;
+using coeff = __int128;
+
+// Decimal text of c, with a leading '-' when negative.
+std::string coefftext(coeff c);
 
 // Invariant: n == coeffs.size() and n >= 1.
 struct poly {
@@ -64,8 +69,8 @@ void freetwopoly(twopoly& p);
 int comparetwopoly(const twopoly& a, const twopoly& b);
 
 // The table of binomial coefficients C(i, j) read by `loopspoly`.  `rows` is the number of
-// rows asked for; entries are 64-bit, so only the rows whose every entry fits are stored
-// (rows 0..66); asking loopspoly for a larger row than that throws LimitExceeded.
+// rows asked for; entries are 128-bit, so only the rows whose every entry fits are stored
+// (rows 0..130); asking loopspoly for a larger row than that throws LimitExceeded.
 struct PascalTriangle {
     std::int32_t rows = 0;
     std::vector<std::vector<coeff>> entries;
@@ -75,7 +80,7 @@ struct PascalTriangle {
 extern PascalTriangle pascaltriangle;
 
 void initpascal(std::int32_t rows);
-// C(n, r), exact; throws LimitExceeded beyond 64 bits and BadInput for n < 0.
+// C(n, r), exact; throws LimitExceeded beyond 128 bits and BadInput for n < 0.
 // C(n, r) = 0 for r < 0 or r > n.
 coeff nCr(std::int32_t n, std::int32_t r);
 
