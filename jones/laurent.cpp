@@ -310,14 +310,22 @@ coeff nCr(std::int32_t n, std::int32_t r)
     if (r < 0 || r > n)
         return 0;
     r = std::min(r, n - r);
-    // C(n, i+1) = C(n, i) (n-i) / (i+1), exact at every step; the product is checked.
+    // C(n, i+1) = C(n, i) (n-i) / (i+1), exact at every step.  Dividing first by
+    // g = gcd(C(n,i), i+1) leaves (i+1)/g dividing n-i, so the product never passes
+    // the result, and only a result beyond 128 bits overflows.
     coeff c = 1;
-    for (std::int32_t i = 0; i < r; ++i)
-        if (__builtin_mul_overflow(c, n - i, &c))
+    for (std::int32_t i = 0; i < r; ++i) {
+        coeff x = c, y = i + 1;
+        while (y != 0) {
+            const coeff t = x % y;
+            x = y;
+            y = t;
+        }
+        const coeff g = x;
+        if (__builtin_mul_overflow(c / g, (n - i) / ((i + 1) / g), &c))
             throw LimitExceeded("nCr: C(" + std::to_string(n) + "," + std::to_string(r) +
                                 ") beyond 128 bits");
-        else
-            c /= i + 1;
+    }
     return c;
 }
 

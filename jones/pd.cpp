@@ -102,7 +102,8 @@ void checkPD(const PD& p)
     for (std::size_t x = 0; x < seen.size(); ++x)
         if (seen[x] != 2)
             throw BadInput("checkPD: label " + std::to_string(x + 1) + " occurs " +
-                           std::to_string(seen[x]) + " times, expected exactly twice");
+                           (seen[x] == 1 ? std::string("once") : std::to_string(seen[x]) + " times") +
+                           ", expected exactly twice");
 }
 
 void printPD(std::ostream& out, const PD& p)

@@ -1,0 +1,314 @@
+// The bracket state sum and the Jones polynomial of PD codes: worked examples, the
+// census table, mirrors, split unions, large codes, and the fast sum against the plain
+// web sum.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "bracket.h"
+#include "errors.h"
+
+namespace {
+
+class Bracket : public ::testing::Test {
+protected:
+    void SetUp() override { initpascal(5200); }
+};
+
+std::string jonestext(const std::string& line)
+{
+    return plainpoly(pjonespoly(parsePD(std::string_view(line).substr(locatePD(line)))));
+}
+
+// The PD code of the closure of a braid on `strands` strands; generator g > 0 is s_g
+// (the strand from position g+1 passes under the one from g), g < 0 its inverse.  Labels
+// are renumbered to rise by one along every component.  `shortest` gets the edge count
+// of the shortest component.
+PD braidclosure(std::int32_t strands, const std::vector<std::int32_t>& word, std::int32_t* shortest = nullptr)
+{
+    std::vector<std::int32_t> at(static_cast<std::size_t>(strands));
+    for (std::int32_t i = 0; i < strands; ++i)
+        at[static_cast<std::size_t>(i)] = i;
+    std::int32_t fresh = strands;
+    std::vector<std::array<std::int32_t, 4>> xs;
+    std::map<std::int32_t, std::int32_t> succ;
+    for (std::int32_t g : word) {
+        const auto i = static_cast<std::size_t>(std::abs(g) - 1);
+        const std::int32_t a = at[i], b = at[i + 1], na = fresh, nb = fresh + 1;
+        fresh += 2;
+        xs.push_back(g > 0 ? std::array<std::int32_t, 4>{b, nb, na, a}
+                           : std::array<std::int32_t, 4>{a, b, nb, na});
+        at[i] = na;
+        at[i + 1] = nb;
+    }
+    std::map<std::int32_t, std::int32_t> top; // the top edge at a position is the bottom one
+    for (std::int32_t i = 0; i < strands; ++i)
+        top[at[static_cast<std::size_t>(i)]] = i;
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        for (auto& e : xs[k])
+            if (auto it = top.find(e); it != top.end())
+                e = it->second;
+        const auto& x = xs[k];
+        succ[x[0]] = x[2];
+        if (word[k] > 0)
+            succ[x[3]] = x[1];
+        else
+            succ[x[1]] = x[3];
+    }
+    std::map<std::int32_t, std::int32_t> label;
+    std::int32_t fewest = INT32_MAX;
+    for (const auto& [start, unused] : succ) {
+        if (label.count(start))
+            continue;
+        const auto before = static_cast<std::int32_t>(label.size());
+        for (std::int32_t e = start; !label.count(e); e = succ[e])
+            label[e] = static_cast<std::int32_t>(label.size());
+        fewest = std::min(fewest, static_cast<std::int32_t>(label.size()) - before);
+    }
+    if (shortest)
+        *shortest = fewest;
+    PD p;
+    for (auto x : xs) {
+        for (auto& e : x)
+            e = label[e];
+        p.crossings.push_back(x);
+    }
+    p.n = static_cast<std::int32_t>(p.crossings.size());
+    return p;
+}
+
+// Every crossing with over and under exchanged: the under-strand becomes the old
+// over-strand, entered where it came in.
+PD mirror(const PD& p)
+{
+    PD q = p;
+    for (std::int32_t i = 0; i < p.n; ++i) {
+        const auto& x = p.crossings[static_cast<std::size_t>(i)];
+        q.crossings[static_cast<std::size_t>(i)] = pxsign(p, i) < 0 ? std::array<std::int32_t, 4>{x[1], x[2], x[3], x[0]}
+                                                                    : std::array<std::int32_t, 4>{x[3], x[0], x[1], x[2]};
+    }
+    return q;
+}
+
+// Disjoint union: the crossings of b after those of a, labels shifted past a's.
+PD splitunion(const PD& a, const PD& b)
+{
+    PD p = a;
+    for (auto x : b.crossings) {
+        for (auto& e : x)
+            e += 2 * a.n;
+        p.crossings.push_back(x);
+    }
+    p.n = a.n + b.n;
+    return p;
+}
+
+poly power(const poly& p, int k)
+{
+    poly r({1}, 0);
+    for (int i = 0; i < k; ++i)
+        r = multpoly(r, p);
+    return r;
+}
+
+TEST_F(Bracket, WorkedExamples)
+{
+    struct Case {
+        const char* code;
+        const char* jones;
+    };
+    const Case cases[] = {
+        {"PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]", "+A^4+A^12-A^16"},                 // writhe -3
+        {"PD[X[1,5,2,4], X[3,1,4,6], X[5,3,6,2]]", "-A^-16+A^-12+A^-4"},              // writhe 3
+        {"PD[X[4,2,5,1], X[8,6,1,5], X[6,3,7,4], X[2,7,3,8]]", "+A^-8-A^-4+1-A^4+A^8"}, // figure-eight
+        {"PD[X[4,1,3,2], X[2,3,1,4]]", "-A^2-A^10"},                                  // Hopf link
+        {"PD[]", "+1"},
+        {"PD[X[1,1,2,2]]", "+A^6"}, // pxsign reads this kink as negative
+        {"PD[X[2,1,1,2]]", "+1"},
+        // Split diagrams: one factor -A^2-A^-2 per group beyond the first.
+        {"PD[X[1,1,2,2], X[3,3,4,4]]", "-A^10-A^14"},
+        {"X[2,1,1,2] X[4,3,3,4] X[6,5,5,6]", "+A^-4+2+A^4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(jonestext(c.code), c.jones);
+    }
+    EXPECT_EQ(pwrithe(parsePD("PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]")), -3);
+}
+
+TEST_F(Bracket, GreedyCrossingOrder)
+{
+    struct Case {
+        const char* code;
+        std::vector<std::int32_t> order;
+    };
+    const Case cases[] = {
+        // After 0, crossings 2 and 3 share two labels with the met ones and 1 none: 2 (lower
+        // index); after 2, crossings 1 and 3 count two each: 1.
+        {"X[6,1,7,2] X[8,3,5,4] X[2,5,3,6] X[4,7,1,8]", {0, 2, 1, 3}},
+        // Two groups: the first is finished before the second starts at its lowest index.
+        {"X[7,7,8,8] X[1,5,2,4] X[3,1,4,6] X[5,3,6,2]", {0, 1, 2, 3}},
+        {"X[1,5,2,4] X[7,7,8,8] X[3,1,4,6] X[5,3,6,2]", {0, 2, 3, 1}},
+        // Four labels met beat three.
+        {"X[1,2,3,4] X[5,6,2,1] X[3,4,6,5]", {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(crossingorder(parsePD(c.code)), c.order);
+    }
+}
+
+TEST_F(Bracket, BadCodesThrow)
+{
+    for (const char* code : {"X[1,2,3,4]", "X[1,1,2,2] X[3,3,4,5]", "X[1,1,2,3] X[3,2,4,4] X[5,5,6,7]"}) {
+        SCOPED_TRACE(code);
+        EXPECT_THROW(bracket2(parsePD(code)), BadInput);
+        EXPECT_THROW(bracketweb(parsePD(code)), BadInput);
+    }
+}
+
+struct CensusRow {
+    std::string name, pd, gauss, jones, cable2;
+};
+
+std::vector<CensusRow> census()
+{
+    std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
+    std::vector<CensusRow> rows;
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> f;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, '\t');)
+            f.push_back(cell);
+        rows.push_back({f.at(0), f.at(3), f.at(4), f.at(5), f.at(6)});
+    }
+    return rows;
+}
+
+TEST_F(Bracket, CensusAndMirrors)
+{
+    const auto rows = census();
+    ASSERT_EQ(rows.size(), 801U);
+    for (const CensusRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        const PD p = parsePD(std::string_view(r.pd).substr(locatePD(r.pd)));
+        const poly v = pjonespoly(p);
+        ASSERT_EQ(plainpoly(v), r.jones);
+        EXPECT_EQ(pwrithe(mirror(p)), -pwrithe(p));
+        ASSERT_EQ(comparepoly(pjonespoly(mirror(p)), jonesmirror(v)), 0);
+    }
+}
+
+TEST_F(Bracket, SplitUnionIsProductWithDelta)
+{
+    const PD trefoil = parsePD("X[1,5,2,4] X[3,1,4,6] X[5,3,6,2]");
+    const poly v = pjonespoly(trefoil);
+    // V(K1 u K2) = (-A^2 - A^-2) V(K1) V(K2).
+    EXPECT_EQ(comparepoly(pjonespoly(splitunion(trefoil, trefoil)), multpoly(loopspoly(1), multpoly(v, v))), 0);
+    const PD eight = parsePD("X[4,2,5,1] X[8,6,1,5] X[6,3,7,4] X[2,7,3,8]");
+    const PD three = splitunion(splitunion(trefoil, eight), mirror(trefoil));
+    EXPECT_EQ(comparepoly(pjonespoly(three), multpoly(loopspoly(2), multpoly(multpoly(v, pjonespoly(eight)),
+                                                                         jonesmirror(v)))),
+              0);
+    // 48 trefoils: coefficients pass 64 bits (76 bits), so the sum runs again in 128.
+    PD many = trefoil;
+    for (int i = 1; i < 48; ++i)
+        many = splitunion(many, trefoil);
+    const poly expected = multpoly(loopspoly(47), power(v, 48));
+    const poly got = pjonespoly(many);
+    EXPECT_EQ(comparepoly(got, expected), 0);
+    coeff biggest = 0;
+    for (coeff c : expected.coeffs)
+        biggest = std::max(biggest, c < 0 ? -c : c);
+    EXPECT_GT(biggest, static_cast<coeff>(INT64_MAX));
+}
+
+// V(T(2,k)) = t^((k-1)/2) (1 - t^3 - t^(k+1) + t^(k+2)) / (1 - t^2) for odd k, written in A.
+poly torus2(std::int32_t k)
+{
+    std::vector<coeff> num(static_cast<std::size_t>(k) + 3, 0), q(num.size(), 0);
+    num[0] = 1;
+    num[3] -= 1;
+    num[static_cast<std::size_t>(k) + 1] -= 1;
+    num[static_cast<std::size_t>(k) + 2] += 1;
+    for (std::size_t i = 0; i < num.size(); ++i)
+        q[i] = num[i] + (i >= 2 ? q[i - 2] : 0);
+    const std::int32_t shift = (k - 1) / 2;
+    std::int32_t top = static_cast<std::int32_t>(q.size()) - 1;
+    while (top > 0 && q[static_cast<std::size_t>(top)] == 0)
+        --top;
+    // t^j = A^(-4j): the window runs from A^(-4(shift+top)) up.
+    std::vector<coeff> c(4 * static_cast<std::size_t>(top) + 1, 0);
+    for (std::int32_t j = 0; j <= top; ++j)
+        c[4 * static_cast<std::size_t>(top - j)] = q[static_cast<std::size_t>(j)];
+    return poly(std::move(c), -4 * (shift + top));
+}
+
+TEST_F(Bracket, LargeTorusKnots)
+{
+    for (std::int32_t k : {3, 5, 1001, 1501}) {
+        SCOPED_TRACE(k);
+        const PD p = braidclosure(2, std::vector<std::int32_t>(static_cast<std::size_t>(k), 1));
+        EXPECT_EQ(comparepoly(pjonespoly(p), torus2(k)), 0);
+        EXPECT_EQ(comparepoly(pjonespoly(mirror(p)), jonesmirror(torus2(k))), 0);
+    }
+}
+
+TEST_F(Bracket, FastSumAgreesWithWebSum)
+{
+    std::mt19937 rng(20261231);
+    // Braid closures of 3 to 5 strands: knots and links, both signs.
+    for (int trial = 0; trial < 40; ++trial) {
+        const std::int32_t strands = 3 + trial % 3;
+        std::vector<std::int32_t> word(8 + rng() % 14);
+        for (auto& g : word)
+            g = static_cast<std::int32_t>(1 + rng() % static_cast<unsigned>(strands - 1)) * (rng() % 2 ? 1 : -1);
+        std::int32_t shortest = 0;
+        const PD p = braidclosure(strands, word, &shortest);
+        SCOPED_TRACE(sprintPD(p));
+        ASSERT_EQ(comparepoly(bracket2(p), bracketweb(p)), 0);
+        // A component of one or two edges does not show its direction in the labels, so
+        // pxsign cannot read its crossings and the mirror law is checked without them.
+        if (shortest > 2) {
+            ASSERT_EQ(comparepoly(pjonespoly(mirror(p)), jonesmirror(pjonespoly(p))), 0);
+        }
+    }
+    // Codes whose labels pair up but need not be planar (kinks, twins, virtual crossings).
+    for (int trial = 0; trial < 200; ++trial) {
+        const std::int32_t n = 1 + trial % 7;
+        std::vector<std::int32_t> labels;
+        for (std::int32_t l = 0; l < 2 * n; ++l)
+            labels.insert(labels.end(), {l, l});
+        std::shuffle(labels.begin(), labels.end(), rng);
+        PD p;
+        for (std::int32_t c = 0; c < n; ++c)
+            p.crossings.push_back({labels[4 * c], labels[4 * c + 1], labels[4 * c + 2], labels[4 * c + 3]});
+        p.n = n;
+        SCOPED_TRACE(sprintPD(p));
+        ASSERT_EQ(comparepoly(bracket2(p), bracketweb(p)), 0);
+    }
+}
+
+TEST_F(Bracket, WebListing)
+{
+    // Two states of one pair each: P(1,3) once with coefficient A, P(0,2) with 2.
+    std::vector<std::vector<weblabel>> web = {{1, 3}, {0, 2}, {1, 3}};
+    std::vector<std::int32_t> webns = {1, 1, 1};
+    std::vector<poly> polys = {poly({1}, 1), poly({2}, 0), poly({-1, 0, 1}, -1)};
+    const std::int32_t n = sortweb(web, webns, polys, 0, 3);
+    ASSERT_EQ(n, 2);
+    std::ostringstream out;
+    printweb(out, web, webns, polys, n);
+    EXPECT_EQ(out.str(), "+2 P(0,2)\n-A^-1+2A P(1,3)\n");
+    const weblabel x[2] = {1, 3}, y[2] = {1, 4}, z[2] = {0, 9};
+    EXPECT_EQ(webcompare(x, y), -1);
+    EXPECT_EQ(webcompare(x, z), 1);
+    EXPECT_EQ(webcompare(x, x), 0);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// PD codes: locating a code in a line, parsing, the text forms, the checks the state sum
+// relies on, and crossing signs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "errors.h"
+#include "pd.h"
+
+namespace {
+
+using X = std::array<std::int32_t, 4>;
+
+TEST(PD, LocateCodeInLine)
+{
+    struct Case {
+        const char* line;
+        std::size_t at;
+    };
+    constexpr std::size_t none = std::string_view::npos;
+    const Case cases[] = {
+        {"PD[]", 3},
+        {"pd[X[1,2,2,1]]", 3},
+        {"Pd[x[1,2,2,1]]", 3},
+        {"pD[X[1,2,2,1]]", 3},
+        {"3_1 X[1,4,2,5] X[3,6,4,1] X[5,2,6,3]", 0},
+        {"L[1] PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]", 8},
+        {"X [1,4,2,5]", none},
+        {"", none},
+        {"no code here [1]", none},
+        {"D[1] PD[", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(locatePD(c.line), c.at);
+    }
+}
+
+TEST(PD, ParseForms)
+{
+    const std::vector<X> trefoil = {{0, 3, 1, 4}, {2, 5, 3, 0}, {4, 1, 5, 2}};
+    for (const char* text : {"PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]", "X[1,4,2,5] X[3,6,4,1] X[5,2,6,3]",
+                             "x[1 4 2 5]x[3 6 4 1]x[5 2 6 3]", "3_1 X[1,4,2,5] X[3,-6,4,1]] X[5,2,6,3"}) {
+        SCOPED_TRACE(text);
+        const PD p = parsePD(text);
+        EXPECT_EQ(p.n, 3);
+        EXPECT_EQ(p.crossings, trefoil);
+    }
+    EXPECT_EQ(parsePD("").n, 0);
+    EXPECT_EQ(parsePD("]").n, 0);
+}
+
+TEST(PD, PrintForms)
+{
+    const PD p = parsePD("X[1,4,2,5] X[3,6,4,1] X[5,2,6,3]");
+    EXPECT_EQ(sprintPD(p), "X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]");
+    std::ostringstream out;
+    printPD(out, p);
+    EXPECT_EQ(out.str(), "X[1,4,2,5] X[3,6,4,1] X[5,2,6,3] \n");
+    EXPECT_EQ(sprintPD(parsePD("X[1,1,2,2]")), "X[1,1,2,2]");
+    EXPECT_EQ(sprintPD(PD{}), "");
+    // Labels of more than a byte survive the round trip.
+    EXPECT_EQ(sprintPD(parsePD("X[1999,2000,1,1000]")), "X[1999,2000,1,1000]");
+    PD q = p;
+    freePD(q);
+    EXPECT_EQ(q.n, 0);
+    EXPECT_TRUE(q.crossings.empty());
+}
+
+TEST(PD, BadCodes)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    // Defects parsePD finds.
+    const Case parse[] = {
+        {"X[1,2,3]", "parsePD: crossing 1 has 3 labels, expected 4"},
+        {"X[1,2,3,4] X[1,2]", "parsePD: crossing 2 has 2 labels, expected 4"},
+        {"X[1,2,3,4,5]", "parsePD: crossing 1 has more than 4 labels"},
+        {"X[]", "parsePD: crossing 1 has 0 labels, expected 4"},
+        {"X[0,1,1,2]", "parsePD: label 0 in crossing 1, labels start at 1"},
+        {"X[1,1,2,99999999999]", "parsePD: label beyond 32 bits"},
+    };
+    for (const Case& c : parse) {
+        SCOPED_TRACE(c.text);
+        try {
+            parsePD(c.text);
+            ADD_FAILURE() << "no exception";
+        } catch (const BadInput& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    // Defects checkPD finds in codes that parse.
+    const Case check[] = {
+        {"X[1,2,3,3]", "checkPD: label 3 in crossing 1 is outside 1..2"},
+        {"X[1,1,1,2]", "checkPD: label 1 occurs 3 times, expected exactly twice"},
+        {"X[1,2,3,4] X[1,2,4,4]", "checkPD: label 3 occurs once, expected exactly twice"},
+        {"X[1,1,2,3] X[2,4,4,4]", "checkPD: label 3 occurs once, expected exactly twice"},
+        {"X[1,4,2,5] X[3,6,4,1] X[5,2,6,7]", "checkPD: label 7 in crossing 3 is outside 1..6"},
+    };
+    for (const Case& c : check) {
+        SCOPED_TRACE(c.text);
+        try {
+            checkPD(parsePD(c.text));
+            ADD_FAILURE() << "no exception";
+        } catch (const BadInput& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    EXPECT_NO_THROW(checkPD(parsePD("X[1,4,2,5] X[3,6,4,1] X[5,2,6,3]")));
+    EXPECT_NO_THROW(checkPD(PD{}));
+}
+
+TEST(PD, CrossingSign)
+{
+    struct Case {
+        const char* code;
+        int sign;
+    };
+    const Case cases[] = {
+        {"X[1,4,2,5]", -1},  // over-strand 4 -> 5: from position 1 to 3
+        {"X[1,5,2,4]", 1},   // 4 -> 5 from position 3 to 1
+        {"X[6,1,7,12]", 1},  // 12 -> 1 across the wrap of a component 1..12
+        {"X[6,12,7,1]", -1}, // the same strand the other way round
+        {"X[1,1,2,2]", -1},  // b and d differ by one: read as running from 1 to 3
+        {"X[2,1,1,2]", -1},
+        {"X[1,3,2,3]", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(pxsign(parsePD(c.code), 0), c.sign);
+    }
+}
+
+} // namespace
