@@ -1,0 +1,306 @@
+// The skein engine: evaluates H(l, m) of the current diagram without recursion.
+//
+// Each step simplifies the diagram by one move, or ends a branch at a leaf, or
+// branches at a crossing x by the skein relation
+//     H(L+) = -l^-2 H(L-) - l^-1 m H(L0),   H(L-) = -l^2 H(L+) - l m H(L0):
+// the switched diagram stays current, the smoothed one (one crossing fewer) goes on
+// the byte stack with its monomial and factor counters.  A leaf adds
+//     sign * l^l_exp * m^(m power) * U * P(leaf)
+// into hpoly, where U = delta^unknots F+^pos_clasps F-^neg_clasps accounts for the
+// split circles and clasps removed on the way (delta = -(l + l^-1) m^-1) and P is the
+// polynomial of the remaining diagram: an unlink (descending diagram), a Hopf link or
+// a trefoil.  All coefficient arithmetic is modulo 2^32, which gives the exact result
+// whenever the final coefficients fit in 32 bits.
+#include "poly.h"
+
+#include <algorithm>
+
+namespace polycalc {
+
+namespace {
+
+constexpr std::size_t kRecordBytes = 8;
+constexpr std::size_t kTrailerBytes = 6;
+
+struct LeafTerm {
+    int coef;
+    int l;
+    int m;
+};
+
+void check_byte_range(int value, int lo, int hi, const char* what) {
+    if (value < lo || value > hi) {
+        throw LimitError(std::string("the ") + what + " of a pending diagram does not fit its byte");
+    }
+}
+
+void push_records(std::vector<std::uint8_t>& stack, const Diagram& d) {
+    for (int i = 0; i < d.ncross; ++i) {
+        const auto& r = d.rec[static_cast<std::size_t>(i)];
+        stack.push_back(static_cast<std::uint8_t>(r[0].nb));
+        stack.push_back(static_cast<std::uint8_t>(r[0].slot | (d.code(i) << 4)));
+        for (std::size_t b = 1; b < 4; ++b) {
+            stack.push_back(static_cast<std::uint8_t>(r[b].nb));
+            stack.push_back(r[b].slot);
+        }
+    }
+}
+
+void add_leaf(PolyState& s, std::int32_t coef, std::span<const LeafTerm> terms) {
+    const int a = s.l_exp;
+    const int b = s.m_sign & 0x7F;
+    for (const LeafTerm& t : terms) {
+        add_term(s, coef * t.coef, a + t.l, b + t.m, 0, 0);
+    }
+}
+
+// The polynomial of a diagram that no move simplifies and that has at most three
+// crossings and is not descending: a Hopf link or a trefoil of sign sg (the sign of
+// crossing 0), by the skein relation at one crossing.
+void add_small_diagram(PolyState& s, std::int32_t coef) {
+    const int sg = s.cur.code(0) / 2 - 2;
+    if (s.cur.ncross <= 2) {
+        const LeafTerm hopf[] = {{1, -sg, -1}, {1, -3 * sg, -1}, {-1, -sg, 1}};
+        add_leaf(s, coef, hopf);
+    } else {
+        const LeafTerm trefoil[] = {{-1, -4 * sg, 0}, {-2, -2 * sg, 0}, {1, -2 * sg, 2}};
+        add_leaf(s, coef, trefoil);
+    }
+}
+
+// A leaf: the current diagram is descending (an unlink of `components` circles) or
+// small.  Adds its contribution.
+void leaf(PolyState& s, const Traversal& t) {
+    if (t.bad_count == 0) {
+        s.unknots += t.components;
+        s.cur.ncross = 0;
+    }
+    std::int32_t coef = 1;
+    if (s.cur.ncross == 0) {
+        --s.unknots; // the last circle is the diagram itself
+        if (s.unknots < 0) {
+            throw InternalError("leaf: a diagram without crossings and without a circle");
+        }
+    }
+    unlink_factors(s);
+    if ((s.m_sign & 0x80) != 0) {
+        coef = -1;
+        s.m_sign &= 0x7F;
+    }
+    if (s.cur.ncross == 0) {
+        const LeafTerm one[] = {{1, 0, 0}};
+        add_leaf(s, coef, one);
+    } else {
+        add_small_diagram(s, coef);
+    }
+}
+
+} // namespace
+
+std::uint32_t& hpoly_at(PolyState& s, int lpow, int mpow) {
+    const int r = mpow - s.mbase;
+    const int j = lpow + 120 - r;
+    if (r < 0 || r >= kTriangleRows || j < 0 || j > 240 - 2 * r) {
+        throw LimitError("a term lies outside the coefficient triangle");
+    }
+    return s.hpoly[static_cast<std::size_t>(r * (242 - r) + j)];
+}
+
+// Builds the terms of U = delta^u F+^p F-^q with
+//   delta = -l m^-1 - l^-1 m^-1,  F+ = l^-1 m^-1 + l^-3 m^-1 - l^-1 m,  F- = l m^-1 + l^3 m^-1 - l m
+// (F+- is what one skein step at a clasp gives).  Rebuilt only when the counters change.
+void unlink_factors(PolyState& s) {
+    const std::array<int, 3> key{s.unknots, s.pos_clasps, s.neg_clasps};
+    if (key == s.factor_key) {
+        return;
+    }
+    s.factor_key = key;
+    const int total = s.unknots + s.pos_clasps + s.neg_clasps;
+    const int lr = 3 * total + 1;
+    const int mr = total + 1;
+    const int width = 2 * lr + 1;
+    const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(2 * mr + 1);
+    s.factor_terms.assign(1, FactorTerm{0, 0, 1});
+    static constexpr LeafTerm kDelta[] = {{-1, 1, -1}, {-1, -1, -1}};
+    static constexpr LeafTerm kPos[] = {{1, -1, -1}, {1, -3, -1}, {-1, -1, 1}};
+    static constexpr LeafTerm kNeg[] = {{1, 1, -1}, {1, 3, -1}, {-1, 1, 1}};
+    auto multiply = [&](std::span<const LeafTerm> factor) {
+        s.factor_grid_a.assign(cells, 0);
+        for (const FactorTerm& t : s.factor_terms) {
+            for (const LeafTerm& f : factor) {
+                const int l = t.l + f.l + lr;
+                const int m = t.m + f.m + mr;
+                s.factor_grid_a[static_cast<std::size_t>(m * width + l)] +=
+                    t.coef * static_cast<std::uint32_t>(f.coef);
+            }
+        }
+        s.factor_terms.clear();
+        for (int m = 0; m <= 2 * mr; ++m) {
+            for (int l = 0; l < width; ++l) {
+                const std::uint32_t c = s.factor_grid_a[static_cast<std::size_t>(m * width + l)];
+                if (c != 0) {
+                    s.factor_terms.push_back(FactorTerm{l - lr, m - mr, c});
+                }
+            }
+        }
+    };
+    for (int i = 0; i < s.unknots; ++i) {
+        multiply(kDelta);
+    }
+    for (int i = 0; i < s.pos_clasps; ++i) {
+        multiply(kPos);
+    }
+    for (int i = 0; i < s.neg_clasps; ++i) {
+        multiply(kNeg);
+    }
+}
+
+void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k) {
+    const auto c = static_cast<std::uint32_t>(coef);
+    for (const FactorTerm& t : s.factor_terms) {
+        const std::uint32_t product = c * t.coef;
+        hpoly_at(s, a + t.l, b + t.m) += product;
+        if (k != 0) {
+            hpoly_at(s, a + t.l, b + k + t.m) += product * static_cast<std::uint32_t>(mult);
+        }
+    }
+}
+
+void begin_evaluation(PolyState& s) {
+    std::fill(s.hpoly.begin(), s.hpoly.end(), 0U);
+    s.l_exp = 0;
+    s.m_sign = 0;
+    s.unknots = s.pos_clasps = s.neg_clasps = 0;
+    s.stack.clear();
+    s.branch_counts.fill(0);
+    s.branch_counts[0] = 1;
+}
+
+int branch_at(PolyState& s, int x) {
+    Diagram& d = s.cur;
+    const int code = d.code(x);
+    const int h = code / 2;
+    const int n = d.ncross;
+
+    // 1-3. The smoothed copy, without x, on the stack.
+    s.scratch.ncross = n;
+    std::copy_n(d.rec.begin(), n, s.scratch.rec.begin());
+    std::copy_n(d.crossing_code.begin(), n, s.scratch.crossing_code.begin());
+    const int circles = smooth_crossing(s.scratch, x);
+    delete_crossing(s.scratch, x);
+    // 4. Trailer: one more m with the opposite sign, l^-1 at a positive, l at a negative crossing.
+    const int unknots = s.unknots + circles;
+    const int mpow = (s.m_sign & 0x7F) + 1;
+    const int lsmooth = s.l_exp - (h - 2);
+    check_byte_range(mpow, 0, 127, "m-power");
+    check_byte_range(lsmooth, -128, 127, "l-power");
+    check_byte_range(unknots, 0, 255, "circle count");
+    s.stack.reserve(s.stack.size() + kRecordBytes * static_cast<std::size_t>(n) + kTrailerBytes);
+    push_records(s.stack, s.scratch);
+    s.stack.push_back(static_cast<std::uint8_t>(s.neg_clasps));
+    s.stack.push_back(static_cast<std::uint8_t>(s.pos_clasps));
+    s.stack.push_back(static_cast<std::uint8_t>(unknots));
+    s.stack.push_back(static_cast<std::uint8_t>(mpow | ((s.m_sign & 0x80) ^ 0x80)));
+    s.stack.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(lsmooth)));
+    s.stack.push_back(static_cast<std::uint8_t>(n - 1));
+
+    // 5. Switch x: rotate its branches so that a-c stays the under strand.
+    //    positive: new (a,b,c,d) = old (d,a,b,c); negative: new (a,b,c,d) = old (b,c,d,a).
+    const int shift = is_positive(code) ? 2 : 6;
+    const auto old = d.rec[static_cast<std::size_t>(x)];
+    for (int t = 0; t < 4; ++t) {
+        Link link = old[static_cast<std::size_t>(t)];
+        if (link.nb == x) {
+            link.slot = static_cast<std::uint8_t>((link.slot + shift) & 6);
+        }
+        d.at(x, (2 * t + shift) & 6) = link;
+    }
+    d.crossing_code[static_cast<std::size_t>(x)] = static_cast<std::int8_t>(code ^ 4);
+    for (int slot = 0; slot < 8; slot += 2) {
+        const Link link = d.at(x, slot);
+        if (link.nb != x) {
+            d.at(link.nb, link.slot) = Link{static_cast<std::int8_t>(x), static_cast<std::uint8_t>(slot)};
+        }
+    }
+    // 6. The switched diagram enters with l^-2 (positive) or l^2 (negative).
+    return -2 * (h - 2);
+}
+
+bool pop_diagram(PolyState& s) {
+    auto& st = s.stack;
+    if (st.empty()) {
+        return false;
+    }
+    const std::size_t top = st.size();
+    const int k = st[top - 1];
+    const std::size_t bytes = kRecordBytes * static_cast<std::size_t>(k) + kTrailerBytes;
+    if (bytes > top) {
+        throw InternalError("pop_diagram: the stack is shorter than its top entry");
+    }
+    const std::size_t base = top - bytes;
+    const std::uint8_t* p = st.data() + base;
+    Diagram& d = s.cur;
+    d.ncross = k;
+    for (int i = 0; i < k; ++i) {
+        auto& r = d.rec[static_cast<std::size_t>(i)];
+        for (std::size_t b = 0; b < 4; ++b) {
+            r[b].nb = static_cast<std::int8_t>(p[2 * b]);
+            r[b].slot = static_cast<std::uint8_t>(p[2 * b + 1] & 6);
+        }
+        d.crossing_code[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(p[1] >> 4);
+        p += kRecordBytes;
+    }
+    s.neg_clasps = p[0];
+    s.pos_clasps = p[1];
+    s.unknots = p[2];
+    s.m_sign = p[3];
+    s.l_exp = static_cast<std::int8_t>(p[4]);
+    st.resize(base);
+    return true;
+}
+
+EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
+    std::array<std::int8_t, kMaxCrossings> first{};
+    for (;;) {
+        // A stack beyond the 16-bit size field of the restart file postpones the
+        // checkpoint to a later step, when the stack has shrunk again.
+        if (checkpoint != nullptr && s.stack.size() <= 0xFFFF && checkpoint->requested()) {
+            return EvalOutcome::Checkpoint;
+        }
+        if (apply_moves(s) != 0) {
+            continue;
+        }
+        const Traversal t = traverse(s.cur, first);
+        if (t.bad_count == 0 || s.cur.ncross <= 3) {
+            leaf(s, t);
+            if (!pop_diagram(s)) {
+                return EvalOutcome::Finished;
+            }
+            continue;
+        }
+        const int x = choose_crossing(s);
+        const int n = s.cur.ncross;
+        const int dl = branch_at(s, x);
+        check_byte_range(s.l_exp + dl, -128, 127, "l-power");
+        s.l_exp += dl;
+        s.m_sign ^= 0x80;
+        ++s.branch_counts[static_cast<std::size_t>(n - 1)];
+    }
+}
+
+PolyState::PolyState() : hpoly(kTriangleEntries, 0U) { stack.reserve(kInitialStackBytes); }
+
+void PolyState::reset() {
+    cur.ncross = 0;
+    l_exp = m_sign = unknots = pos_clasps = neg_clasps = 0;
+    mbase = 0;
+    stack.clear();
+    std::fill(hpoly.begin(), hpoly.end(), 0U);
+    branch_counts.fill(0);
+    title.clear();
+    file_name.clear();
+    ncomp = 1;
+    factor_key = {-1, -1, -1};
+}
+
+} // namespace polycalc

@@ -1,0 +1,26 @@
+// The fixed texts of poly, all written to standard output.
+#pragma once
+
+namespace polycalc::msg {
+
+inline constexpr const char* kAllocFailure = "ERROR in VDX1, allocation failure in alloc_buf()\n";
+inline constexpr const char* kUsage = "usage:  poly knotfile [knotfile ...]\n";
+inline constexpr const char* kCannotCreateOutput = "fatal: cannot create output file 'liss.out'\n";
+inline constexpr const char* kCannotOpenPrefix = "cannot open ";
+inline constexpr const char* kCannotOpenSuffix = ", skipping\n";
+inline constexpr const char* kTooManyCrossings = "too many crossings in knot\n";
+inline constexpr const char* kUnreadable = "the format of this knot is unreadable, skipping file\n";
+inline constexpr const char* kNoCrossings = "a knot without crossing lines, skipping it\n";
+inline constexpr const char* kVpolyFailed = "VPOLY failed\n";
+inline constexpr const char* kVpolyDivide = "ERROR in vpoly (divide)\n";
+inline constexpr const char* kMxtFormat = "Maximum number of terms MXT exceeded, kk = %d\n";
+inline constexpr const char* kNoRestartFile = "couldn't find restart file\n";
+inline constexpr const char* kBadRestartFile =
+    "the restart file 'vardex.rst' is incomplete or damaged, not resuming\n";
+inline constexpr const char* kCannotCreateRestart = "couldn't create restart file 'vardex.rst'\n";
+inline constexpr const char* kCheckpointWritten =
+    "evaluation interrupted, state saved in 'vardex.rst'; resume with: poly -r\n";
+inline constexpr const char* kLimitExceeded =
+    "ERROR: the polynomial of this knot exceeds the coefficient triangle, stopping\n";
+
+} // namespace polycalc::msg

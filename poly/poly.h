@@ -1,0 +1,248 @@
+// poly: the H-polynomial calculator.
+//
+// The program reads knot files of crossing lists, evaluates for every diagram the
+// two-variable skein polynomial H(l, m) with
+//     l·H(L+) + l^-1·H(L-) + m·H(L0) = 0,   H(unknot) = 1,
+// derives the Jones and the Alexander polynomial and six integer values from it and
+// appends everything to "liss.out".  An evaluation can be interrupted (a checkpoint
+// request) and resumed from the restart file "vardex.rst".
+//
+// The whole state of one run lives in one `PolyState`; the engine works in place on
+// its current diagram and keeps pending diagrams on an explicit byte stack, so an
+// evaluation is exactly (current diagram, monomial, factor counters, stack, hpoly,
+// mbase, branch_counts) and can be saved and restored byte for byte.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace polycalc {
+
+constexpr int kMaxCrossings = 120;
+constexpr int kTriangleRows = 120;
+constexpr int kTriangleEntries = 14640;          // sum of 241 - 2r over r = 0..119
+constexpr std::size_t kInitialStackBytes = 30000; // the stack grows past this when needed
+constexpr std::size_t kMaxTitle = 81;
+constexpr int kMaxText = 199;                     // MXT: longest derived text, newline included
+
+// Branch slots.  The opposite branch of slot s is s ^ 4; a-c is one strand, b-d the other.
+constexpr int kSlotA = 0;
+constexpr int kSlotB = 2;
+constexpr int kSlotC = 4;
+constexpr int kSlotD = 6;
+
+// One end of an edge: the crossing at the other end and the slot at which it arrives.
+struct Link {
+    std::int8_t nb = 0;
+    std::uint8_t slot = 0;
+    friend bool operator==(const Link&, const Link&) = default;
+};
+
+// Crossing codes: 6 ("+") and 7 ("V") positive, 2 ("-") and 3 ("v") negative.
+// Bit 2 is the type; bit 0 only records which letter was used.
+inline bool is_positive(int code) { return (code & 4) != 0; }
+// Exit slot of the b-d strand: d (6) at a positive, b (2) at a negative crossing.
+inline int exit_slot(int code) { return ((code >> 1) & 3) * 2; }
+inline int entry_slot(int code) { return exit_slot(code) ^ 4; }
+// Strand index of a slot: 0 for the a-c strand, 1 for the b-d strand.
+inline int strand_of(int slot) { return (slot >> 1) & 1; }
+
+// A diagram: crossing records and codes, crossings 0 .. ncross-1.
+// Invariant (after validate_knot and after every move): links are symmetric, every
+// neighbour index is below ncross, and every link joins an exit branch (a, or the b-d
+// exit slot) to an entry branch (c, or the b-d entry slot).
+struct Diagram {
+    std::array<std::array<Link, 4>, kMaxCrossings> rec{};
+    std::array<std::int8_t, kMaxCrossings> crossing_code{};
+    int ncross = 0;
+
+    Link& at(int i, int slot) { return rec[static_cast<std::size_t>(i)][static_cast<std::size_t>(slot >> 1)]; }
+    const Link& at(int i, int slot) const {
+        return rec[static_cast<std::size_t>(i)][static_cast<std::size_t>(slot >> 1)];
+    }
+    int code(int i) const { return crossing_code[static_cast<std::size_t>(i)]; }
+};
+
+// Raised when a limit of the fixed formats would be exceeded (a term outside the
+// coefficient triangle, an exponent that does not fit its byte).
+struct LimitError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Raised on a state that the algorithms never produce.
+struct InternalError : std::logic_error {
+    using std::logic_error::logic_error;
+};
+// Ends the run with a fixed message (already written) and exit status.
+struct EndRun {
+    int status;
+};
+
+// Which simplifying moves the engine uses.  `full` enables every move; with `full`
+// false only curls and bigons are removed and the rest is left to branching, which
+// gives the same polynomial more slowly (used to cross-check the moves).
+struct MoveOptions {
+    bool full = true;
+};
+
+// One cached term of the leaf factor U = delta^unknots * F+^pos_clasps * F-^neg_clasps.
+struct FactorTerm {
+    int l = 0;
+    int m = 0;
+    std::uint32_t coef = 0;
+};
+
+struct PolyState {
+    Diagram cur;
+    // Monomial of the current diagram: +-l^l_exp m^(m_sign & 127), bit 7 of m_sign = negative.
+    int l_exp = 0;
+    int m_sign = 0;
+    int unknots = 0;
+    int pos_clasps = 0;
+    int neg_clasps = 0;
+    int mbase = 0; // lowest m-power: 1 - number of components
+    // Pending diagrams, each 8k+6 bytes: k records (code in the high nibble of byte 1),
+    // then neg_clasps, pos_clasps, unknots, m_sign, l_exp, k.
+    std::vector<std::uint8_t> stack;
+    // hpoly: row r holds 241-2r coefficients of l^(j-120+r) m^(mbase+r); arithmetic
+    // is modulo 2^32 and read back as signed 32-bit.
+    std::vector<std::uint32_t> hpoly;
+    std::array<std::uint32_t, kMaxCrossings> branch_counts{};
+    std::string title;
+    std::string file_name;
+    int ncomp = 1;
+    MoveOptions options;
+
+    // Scratch space, reused: the smoothed copy of branch_at and the leaf factor cache.
+    Diagram scratch;
+    std::vector<FactorTerm> factor_terms;
+    std::array<int, 3> factor_key{-1, -1, -1};
+    std::vector<std::uint32_t> factor_grid_a, factor_grid_b;
+
+    PolyState();
+    void reset();
+};
+
+// Asks, at the top of every step of an evaluation, whether to stop for a checkpoint.
+class CheckpointRequest {
+  public:
+    virtual ~CheckpointRequest() = default;
+    virtual bool requested() = 0;
+    virtual void clear() = 0;
+};
+
+// ---- knot files and validation -------------------------------------------------
+
+enum class BlockStatus { Block, End, Unreadable, TooMany };
+struct BlockResult {
+    BlockStatus status = BlockStatus::End;
+    bool at_end_of_text = false; // the block ran into the end of the file
+};
+
+// Walks the blocks of one knot file.  The whole file is held, so a block of any
+// length is read whole; CR LF line ends are read as LF.
+class KnotFileReader {
+  public:
+    explicit KnotFileReader(std::string text);
+    // Reads the next block into d and title (a title line replaces title, cut to 81
+    // characters).
+    BlockResult next_block(Diagram& d, std::string& title);
+
+  private:
+    bool parse_crossing_line(Diagram& d, int index);
+    std::string text_;
+    std::size_t pos_ = 0;
+};
+
+// Checks orientation and links; writes a diagnostic and returns 1 on the first
+// defect, else sets mbase = 1 - components and returns 0.
+int validate_knot(const Diagram& d, int& mbase, std::ostream& out);
+
+// ---- engine ----------------------------------------------------------------------
+
+enum class EvalOutcome { Finished, Checkpoint };
+
+void begin_evaluation(PolyState& s);
+// Runs the step loop until the stack is empty after a leaf, or a checkpoint is requested.
+EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint);
+int branch_at(PolyState& s, int x);
+bool pop_diagram(PolyState& s);
+void unlink_factors(PolyState& s);
+void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k);
+std::uint32_t& hpoly_at(PolyState& s, int lpow, int mpow);
+
+// ---- moves -------------------------------------------------------------------------
+
+int apply_moves(PolyState& s);
+int choose_crossing(PolyState& s);
+void delete_crossing(Diagram& d, int i);
+void delete_two(Diagram& d, int i, int j);
+// Removes crossing x keeping both strands through it; returns the circles closed.
+int dissolve_crossing(Diagram& d, int x);
+// Smooths crossing x in the oriented way (without deleting it); returns circles closed.
+int smooth_crossing(Diagram& d, int x);
+
+// The canonical traversal: components in order, each from a fixed base point.  A
+// crossing is "bad" when the traversal meets it first on its a-c (under) strand;
+// a diagram without bad crossings is descending and so an unlink.
+struct Traversal {
+    int components = 0;
+    int first_bad = -1;
+    int bad_count = 0;
+};
+Traversal traverse(const Diagram& d, std::span<std::int8_t> first_strand);
+
+// ---- results and restart ---------------------------------------------------------
+
+int highest_row(const PolyState& s);
+std::string format_rows(const PolyState& s);
+struct DerivedLines {
+    std::string jones;     // without the "Jones    : " prefix, newline included
+    std::string alexander; // likewise
+    std::array<std::int16_t, 6> vals{};
+};
+// 0 on success; 1 when a text would exceed MXT (the message is written to out).
+// Throws EndRun{1} after "ERROR in vpoly (divide)\n" on an inexact division.
+int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out);
+
+std::vector<std::uint8_t> write_restart(const PolyState& s);
+// Restores the state; returns false (state untouched) when the bytes are not a
+// complete, consistent restart file.
+bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes);
+
+// ---- the program -------------------------------------------------------------------
+
+// The files of a run: results, knot files and the restart file, all in one place so
+// the program can be driven in memory.
+class PolyIo {
+  public:
+    virtual ~PolyIo() = default;
+    virtual bool ensure_results_file() = 0;
+    virtual bool append_results(std::string_view text) = 0;
+    virtual std::optional<std::string> read_knot_file(const std::string& name) = 0;
+    virtual bool save_restart(std::span<const std::uint8_t> bytes) = 0;
+    virtual std::optional<std::vector<std::uint8_t>> load_restart() = 0;
+};
+
+// Real files in the current directory: "liss.out", "vardex.rst" and the knot files.
+class FileIo : public PolyIo {
+  public:
+    bool ensure_results_file() override;
+    bool append_results(std::string_view text) override;
+    std::optional<std::string> read_knot_file(const std::string& name) override;
+    bool save_restart(std::span<const std::uint8_t> bytes) override;
+    std::optional<std::vector<std::uint8_t>> load_restart() override;
+};
+
+// The whole program: args without the program name; returns the exit status.
+int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out,
+             CheckpointRequest* checkpoint, MoveOptions options = {});
+
+} // namespace polycalc

@@ -1,0 +1,272 @@
+// Results: the rows of the H-polynomial and the derived Jones and Alexander texts.
+//
+// Both derived polynomials are substitutions in H, in the variable x = t^(1/2):
+//     Jones(t)     = H(l = i t, m = i (x - x^-1)),
+//     Alexander(t) = H(l = i,   m = i (x - x^-1)).
+// A term c l^k m^f becomes s c x^(2k-f) (x^2-1)^f (Jones) and s c x^-f (x^2-1)^f
+// (Alexander) with s = (-1)^((k+f)/2); k + f is always even.  Rows with negative f
+// (links) are first multiplied by (x^2-1)^(f - mbase) and the sum is divided by
+// (x^2-1)^-mbase at the end; for knots mbase = 0 and every row is multiplied directly.
+// Arithmetic is modulo 2^32 (division by the monic x^2-1 is exact in that ring too).
+#include "messages.h"
+#include "poly.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace polycalc {
+
+namespace {
+
+constexpr int kAccOffset = 1024;
+constexpr int kAccSize = 2 * kAccOffset + 1;
+
+std::int32_t entry(const PolyState& s, int r, int j) {
+    return static_cast<std::int32_t>(s.hpoly[static_cast<std::size_t>(r * (242 - r) + j)]);
+}
+
+// Multiplies the polynomial in acc (x-powers, offset kAccOffset) by x^2 - 1, `times` times.
+void multiply_by_x2_minus_1(std::vector<std::uint32_t>& acc, int times) {
+    for (int t = 0; t < times; ++t) {
+        for (int p = kAccSize - 1; p >= 0; --p) {
+            const std::uint32_t lower = p >= 2 ? acc[static_cast<std::size_t>(p - 2)] : 0U;
+            acc[static_cast<std::size_t>(p)] = lower - acc[static_cast<std::size_t>(p)];
+        }
+    }
+}
+
+// Divides by x^2 - 1 from the low end; false when the division is inexact.
+bool divide_by_x2_minus_1(std::vector<std::uint32_t>& acc) {
+    int lo = 0;
+    while (lo < kAccSize && acc[static_cast<std::size_t>(lo)] == 0) {
+        ++lo;
+    }
+    if (lo == kAccSize) {
+        return true;
+    }
+    int hi = kAccSize - 1;
+    while (acc[static_cast<std::size_t>(hi)] == 0) {
+        --hi;
+    }
+    std::vector<std::uint32_t> q(acc.size(), 0U);
+    for (int j = lo; j <= hi; ++j) {
+        const std::uint32_t lower = j - 2 >= lo ? q[static_cast<std::size_t>(j - 2)] : 0U;
+        q[static_cast<std::size_t>(j)] = lower - acc[static_cast<std::size_t>(j)];
+    }
+    if (hi - 1 >= lo && q[static_cast<std::size_t>(hi - 1)] != 0) {
+        return false;
+    }
+    if (q[static_cast<std::size_t>(hi)] != 0) {
+        return false;
+    }
+    // q(x) (x^2 - 1) = acc(x), q[j] the coefficient of x^(j - offset) like acc.
+    acc.swap(q);
+    return true;
+}
+
+// (-1)^(floor(f/2) + floor(k/2) + e) as the derivation defines it; equal to
+// (-1)^((k+f)/2) whenever k + f is even.
+int row_sign(int k, int f) {
+    auto floor_half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+    int e = 0;
+    int fh = 0;
+    if (f >= 0) {
+        fh = f / 2;
+        e = f % 2;
+    } else {
+        fh = (-f) / 2;
+    }
+    return ((fh + floor_half(k) + e) % 2 == 0) ? 1 : -1;
+}
+
+// Appends pieces to a derived text while it stays below 200 characters.
+struct TextBuilder {
+    std::string text;
+    bool overflow = false;
+    int would_be = 0;
+    bool add(const std::string& piece) {
+        const int len = static_cast<int>(text.size() + piece.size());
+        if (len > kMaxText) {
+            overflow = true;
+            would_be = len;
+            return false;
+        }
+        text += piece;
+        return true;
+    }
+};
+
+struct ValueSums {
+    std::uint32_t v0 = 0, v1 = 0, v2 = 0, sum3 = 0, sum4 = 0;
+};
+
+int mod(int a, int m) { return ((a % m) + m) % m; }
+
+// Builds the text of acc; when sums is given, accumulates the values at even offsets.
+bool build_text(const std::vector<std::uint32_t>& acc, int ncomp, TextBuilder& tb, ValueSums* sums) {
+    int lo = 0;
+    while (lo < kAccSize && acc[static_cast<std::size_t>(lo)] == 0) {
+        ++lo;
+    }
+    int hi = kAccSize - 1;
+    while (hi >= 0 && acc[static_cast<std::size_t>(hi)] == 0) {
+        --hi;
+    }
+    lo = std::min(lo, kAccOffset);
+    hi = std::max(hi, kAccOffset);
+    const int parity = mod(ncomp - 1, 2);
+    static constexpr int kR4[] = {1, 0, -1, 0};
+    static constexpr int kR6[] = {2, 1, -1, -2, -1, 1};
+    static constexpr int kS6[] = {0, 1, 1, 0, -1, -1};
+    for (int p = lo; p <= hi; ++p) {
+        const int offset = p - kAccOffset;
+        const auto v = static_cast<std::int32_t>(acc[static_cast<std::size_t>(p)]);
+        bool appended = false;
+        if (offset == 0) {
+            if (!tb.add("[") || !tb.add(std::to_string(v)) || !tb.add("]")) {
+                return false;
+            }
+            appended = true;
+        } else if (mod(offset, 2) == parity) {
+            if (!tb.add(std::to_string(v))) {
+                return false;
+            }
+            appended = true;
+        }
+        if (appended && p != hi && !tb.add(" ")) {
+            return false;
+        }
+        if (sums != nullptr && mod(offset, 2) == 0) {
+            const int q = offset / 2;
+            const auto uv = static_cast<std::uint32_t>(v);
+            sums->v0 += static_cast<std::uint32_t>(q) * static_cast<std::uint32_t>(q - 1) * uv;
+            sums->v1 += (mod(q, 2) == 0 ? 1U : ~0U) * uv;
+            sums->v2 += static_cast<std::uint32_t>(kR4[mod(q, 4)]) * uv;
+            sums->sum3 += static_cast<std::uint32_t>(kR6[mod(q, 6)]) * uv;
+            sums->sum4 += static_cast<std::uint32_t>(kS6[mod(q, 6)]) * uv;
+        }
+    }
+    return tb.add("\n");
+}
+
+} // namespace
+
+int highest_row(const PolyState& s) {
+    for (int r = kTriangleRows - 1; r >= 0; --r) {
+        for (int j = 0; j <= 240 - 2 * r; ++j) {
+            if (entry(s, r, j) != 0) {
+                return r;
+            }
+        }
+    }
+    return -1;
+}
+
+std::string format_rows(const PolyState& s) {
+    std::string out;
+    const int top = highest_row(s);
+    bool written = false;
+    int p = s.mbase;
+    for (int r = 0; r <= top; ++r, ++p) {
+        const int c = 120 - r;
+        int lo = c;
+        for (int j = 0; j < c; ++j) {
+            if (entry(s, r, j) != 0) {
+                lo = j;
+                break;
+            }
+        }
+        int hi = c;
+        for (int j = 240 - 2 * r; j > c; --j) {
+            if (entry(s, r, j) != 0) {
+                hi = j;
+                break;
+            }
+        }
+        if (!written && p < 0 && lo == c && hi == c && entry(s, r, c) == 0) {
+            continue;
+        }
+        written = true;
+        if (p == 0) {
+            out += "[";
+        }
+        for (int j = lo; j <= hi; ++j) {
+            if (j == c) {
+                out += '[';
+                out += std::to_string(entry(s, r, j));
+                out += ']';
+            } else {
+                out += std::to_string(entry(s, r, j));
+            }
+            if (j != hi) {
+                out += " ";
+            }
+        }
+        if (p == 0) {
+            out += "]";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
+    std::vector<std::uint32_t> jones(kAccSize, 0U);
+    std::vector<std::uint32_t> alex(kAccSize, 0U);
+    const int top = highest_row(s);
+    const int fmin = s.mbase;
+    std::uint32_t coefficient_sum = 0;
+    // Horner in (x^2-1) from the top row: afterwards the accumulators hold
+    // sum over rows r of Q_r(x) (x^2-1)^r, r = f - mbase.
+    for (int r = top; r >= 0; --r) {
+        multiply_by_x2_minus_1(jones, 1);
+        multiply_by_x2_minus_1(alex, 1);
+        const int f = fmin + r;
+        for (int j = 0; j <= 240 - 2 * r; ++j) {
+            const std::int32_t c = entry(s, r, j);
+            if (c == 0) {
+                continue;
+            }
+            const int k = j - 120 + r;
+            const std::uint32_t sc = static_cast<std::uint32_t>(row_sign(k, f)) * static_cast<std::uint32_t>(c);
+            jones[static_cast<std::size_t>(kAccOffset + 2 * k - f)] += sc;
+            alex[static_cast<std::size_t>(kAccOffset - f)] += sc;
+            coefficient_sum += static_cast<std::uint32_t>(c);
+        }
+    }
+    // The rows of negative m-powers still carry (x^2-1)^-mbase too many.
+    for (int t = 0; t < -fmin; ++t) {
+        if (!divide_by_x2_minus_1(jones) || !divide_by_x2_minus_1(alex)) {
+            out << msg::kVpolyDivide;
+            throw EndRun{1};
+        }
+    }
+    s.ncomp = 1 - s.mbase;
+    TextBuilder jt;
+    ValueSums sums;
+    if (!build_text(jones, s.ncomp, jt, &sums)) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, msg::kMxtFormat, jt.would_be);
+        out << buf;
+        return 1;
+    }
+    TextBuilder at;
+    if (!build_text(alex, s.ncomp, at, nullptr)) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, msg::kMxtFormat, at.would_be);
+        out << buf;
+        return 1;
+    }
+    lines.jones = jt.text;
+    lines.alexander = at.text;
+    lines.vals[0] = static_cast<std::int16_t>(sums.v0 & 0xFFFF);
+    lines.vals[1] = static_cast<std::int16_t>(sums.v1 & 0xFFFF);
+    lines.vals[2] = static_cast<std::int16_t>(sums.v2 & 0xFFFF);
+    lines.vals[3] = static_cast<std::int16_t>(static_cast<std::int32_t>(sums.sum3) / 2);
+    lines.vals[4] = static_cast<std::int16_t>(static_cast<std::int32_t>(sums.sum4) / 2);
+    lines.vals[5] = static_cast<std::int16_t>(coefficient_sum & 0xFFFF);
+    return 0;
+}
+
+} // namespace polycalc

@@ -1,0 +1,100 @@
+// Helpers of the poly tests: an in-memory file set, readers for the results file and
+// for the census columns, and an independent source of links (braid closures) with a
+// Kauffman bracket state sum to check Jones polynomials against.
+#pragma once
+
+#include "poly.h"
+
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace polytest {
+
+// Laurent polynomial (one or two variables) as a map from exponents to coefficients.
+using Laurent = std::map<int, long long>;
+using Laurent2 = std::map<std::pair<int, int>, long long>; // (l-power, m-power)
+
+void trim(Laurent& p);
+void trim(Laurent2& p);
+
+// Files of a run held in memory.
+class MemoryIo : public polycalc::PolyIo {
+  public:
+    std::map<std::string, std::string> knot_files;
+    std::string results;
+    std::optional<std::vector<std::uint8_t>> restart;
+    bool results_ok = true;
+
+    bool ensure_results_file() override { return results_ok; }
+    bool append_results(std::string_view text) override {
+        results += text;
+        return results_ok;
+    }
+    std::optional<std::string> read_knot_file(const std::string& name) override {
+        auto it = knot_files.find(name);
+        if (it == knot_files.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    bool save_restart(std::span<const std::uint8_t> bytes) override {
+        restart.emplace(bytes.begin(), bytes.end());
+        return true;
+    }
+    std::optional<std::vector<std::uint8_t>> load_restart() override { return restart; }
+};
+
+// Requests a checkpoint at the n-th step (counting from 1), once.
+class StepCheckpoint : public polycalc::CheckpointRequest {
+  public:
+    explicit StepCheckpoint(long at) : at_(at) {}
+    bool requested() override { return ++steps_ == at_; }
+    void clear() override {}
+    long steps() const { return steps_; }
+
+  private:
+    long at_;
+    long steps_ = 0;
+};
+
+// One record of the results file.
+struct Record {
+    std::string title;
+    std::vector<std::string> rows;
+    std::string jones;     // text after "Jones    : "
+    std::string alexander; // text after "Alexander: "
+    std::vector<int> vals;
+};
+std::vector<Record> parse_results(const std::string& text);
+
+// The rows of a record as H(l, m); the bracketed row is m^0.  `m_of_first_row` is used
+// only when no row is bracketed.
+Laurent2 rows_to_poly(const std::vector<std::string>& rows, int m_of_first_row = 0);
+// A derived text back to x-powers (x = t^(1/2)); entries stand at the offsets of the
+// parity of components - 1, the bracketed one at 0.
+Laurent text_to_poly(const std::string& text, int components);
+
+// The census columns.
+Laurent2 parse_homfly_lm(const std::string& column);
+Laurent parse_jones_a(const std::string& column); // A-powers
+
+// A braid closure on `strands` strands, generators +-1 .. +-(strands-1).
+struct BraidLink {
+    std::string knot_file_block; // crossing lines, no title
+    std::vector<std::array<int, 4>> pd;
+    std::vector<int> signs; // +1 / -1 per crossing
+    int components = 0;
+};
+BraidLink braid_closure(int strands, const std::vector<int>& word);
+
+// Jones polynomial in A (t = A^-4) by a Kauffman bracket state sum, writhe-normalised.
+Laurent bracket_jones(const std::vector<std::array<int, 4>>& pd, const std::vector<int>& signs);
+
+// Runs poly in memory on one knot-file text; returns the results text.
+std::string run_on_text(const std::string& text, std::string* stdout_text = nullptr,
+                        polycalc::MoveOptions options = {}, int* status = nullptr);
+
+} // namespace polytest
