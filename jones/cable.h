@@ -1,0 +1,21 @@
+// The Jones polynomial of the zero-framed n-strand cable of a knot given by its signed
+// Gauss code.
+#pragma once
+
+#include <cstdint>
+
+#include "gauss.h"
+#include "laurent.h"
+
+// The cable as a link of n components, one per strand: every passage of c becomes n
+// passages of each strand through an n x n grid of crossings, and |w| full twists
+// (w the writhe of c, of the opposite handedness) follow, so that the cable's framing is
+// zero.  Cable crossings n^2 x .. n^2 x + n^2 - 1 come from crossing x of the knot, the
+// twist crossings follow from n^2 N on.  Throws BadInput when c is not a knot code or
+// n < 1, LimitExceeded when the cable's crossing numbers do not fit a code element.
+struct link cablelink(const code& c, std::int32_t n);
+
+// The Jones polynomial in A of the zero-framed n-cable of c; for n = 1 the Jones
+// polynomial of c itself, for a code without crossings that of n separate circles.
+// Assumes initpascal has run.
+poly multijonespoly(const code& c, std::int32_t n);
