@@ -10,14 +10,15 @@
 // Primes are taken until their product exceeds 8 H, so the symmetric residue is
 // the coefficient itself.
 //
-// One prime q.  Pick t0 = 0, 1, 2, ... until W = A - t0 B is invertible mod q.
-// With u = t - t0,
-//     A - t B = W - u B = W (I - u C),   C = W^-1 B,
-// so p(t) = det W * det(I - u C) = det W * sum_k chi(d - k) u^k, where chi is the
-// characteristic polynomial det(x I - C), found through the Hessenberg form of
-// C.  Substituting u = t - t0 (Horner) gives the coefficients in t.  If d + 1
-// values of t0 all leave W singular, p has d + 1 roots mod q while its degree is
-// at most d, so p = 0 mod q.  Every step is exact, for every prime.
+// One prime q.  Equivalence transformations (row and column exchanges, which
+// flip the sign of the determinant, and additions of multiples of rows or
+// columns, which keep it) bring the pencil A - t B to a form with B upper
+// triangular and A upper Hessenberg (the Hessenberg-triangular form, here with
+// Gaussian elimination in place of rotations).  The pencil is then upper
+// Hessenberg with entries of degree at most 1 and a constant subdiagonal, and
+// its determinant follows from the leading principal blocks by the Hessenberg
+// expansion along the last column.  This costs O(d^3) per prime and works for
+// every pencil, including those whose determinant vanishes identically.
 #include "alexander.h"
 
 #include "errors.h"
@@ -34,14 +35,27 @@ namespace {
 
 using u64 = std::uint64_t;
 
-// Arithmetic modulo an odd prime q < 2^31: products of two residues fit in 64 bits.
+// Arithmetic modulo an odd prime q < 2^31: products of two residues fit in 64
+// bits.  reduce() is Barrett's reduction with mu = floor((2^64 - 1) / q): the
+// estimated quotient falls short of the true one by at most 2 for x < 2^63.
 struct ModPrime {
     u64 q;
+    u64 mu;
 
-    u64 mul(u64 a, u64 b) const { return a * b % q; }
-    u64 add(u64 a, u64 b) const { return (a + b) % q; }
-    u64 sub(u64 a, u64 b) const { return (a + q - b) % q; }
+    explicit ModPrime(u64 prime) : q(prime), mu(~u64{0} / prime) {}
+
+    u64 reduce(u64 x) const {
+        const auto estimate = static_cast<u64>((static_cast<unsigned __int128>(x) * mu) >> 64);
+        u64 r = x - estimate * q;
+        while (r >= q) r -= q;
+        return r;
+    }
+    u64 mul(u64 a, u64 b) const { return reduce(a * b); }
+    u64 add(u64 a, u64 b) const { return reduce(a + b); }
+    u64 sub(u64 a, u64 b) const { return reduce(a + q - b); }
     u64 neg(u64 a) const { return a == 0 ? 0 : q - a; }
+    // x + g * y for residues x, y, g.
+    u64 addMul(u64 x, u64 g, u64 y) const { return reduce(x + g * y); }
     u64 power(u64 a, u64 e) const {
         u64 r = 1;
         for (; e > 0; e >>= 1, a = mul(a, a))
@@ -66,7 +80,7 @@ bool isPrime32(u64 n) {
         d /= 2;
         ++s;
     }
-    const ModPrime f{n};
+    const ModPrime f(n);
     for (const u64 a : {2u, 7u, 61u}) {
         u64 x = f.power(a, d);
         if (x == 1 || x == n - 1) continue;
@@ -96,125 +110,114 @@ double log2CoefficientBound(const IntMatrix& m) {
     return bits;
 }
 
-// Gauss-Jordan on the d x w row-major matrix a (w >= d) modulo q, reducing its
-// left d x d block to the identity.  Returns the determinant of that block, or 0
-// (leaving a partly reduced) when it is singular.
-u64 reduceLeftBlock(std::span<u64> a, std::size_t d, std::size_t w, const ModPrime& f) {
-    u64 det = 1;
-    for (std::size_t j = 0; j < d; ++j) {
-        std::size_t p = j;
-        while (p < d && a[p * w + j] == 0) ++p;
-        if (p == d) return 0;
-        if (p != j) {
-            for (std::size_t c = 0; c < w; ++c) std::swap(a[p * w + c], a[j * w + c]);
-            det = f.neg(det);
-        }
-        const u64 pivot = a[j * w + j];
-        det = f.mul(det, pivot);
-        const u64 pivotInv = f.inv(pivot);
-        u64* rowJ = &a[j * w];
-        for (std::size_t c = j; c < w; ++c) rowJ[c] = f.mul(rowJ[c], pivotInv);
-        for (std::size_t k = 0; k < d; ++k) {
-            if (k == j) continue;
-            u64* rowK = &a[k * w];
-            const u64 factor = rowK[j];
-            if (factor == 0) continue;
-            const u64 minus = f.q - factor;
-            for (std::size_t c = j; c < w; ++c) rowK[c] = (rowK[c] + minus * rowJ[c]) % f.q;
-        }
-    }
-    return det;
-}
-
-// Characteristic polynomial det(x I - C) of the n x n row-major matrix c (which is
-// overwritten), coefficient of x^k at index k.  Step 1 brings C to upper
-// Hessenberg form by similarity transformations; step 2 runs the recurrence
-//   p_m(x) = (x - h(m-1,m-1)) p_{m-1}(x)
-//            - sum_{i=1}^{m-1} h(m-1-i,m-1) * h(m-1,m-2)...h(m-i,m-i-1) * p_{m-1-i}(x)
-// over the leading m x m blocks.
-std::vector<u64> characteristicPolynomial(std::span<u64> c, std::size_t n, const ModPrime& f) {
-    const auto at = [&](std::size_t r, std::size_t k) -> u64& { return c[r * n + k]; };
-    // Step 1.
-    for (std::size_t j = 0; j + 2 < n; ++j) {
-        std::size_t i = j + 1;
-        while (i < n && at(i, j) == 0) ++i;
-        if (i == n) continue;
-        if (i != j + 1) {
-            for (std::size_t k = 0; k < n; ++k) std::swap(at(i, k), at(j + 1, k));
-            for (std::size_t r = 0; r < n; ++r) std::swap(at(r, i), at(r, j + 1));
-        }
-        const u64 inv = f.inv(at(j + 1, j));
-        for (std::size_t k = j + 2; k < n; ++k) {
-            const u64 u = f.mul(at(k, j), inv);
-            if (u == 0) continue;
-            // Row k -= u row j+1, then column j+1 += u column k (the inverse).
-            const u64 minus = f.q - u;
-            for (std::size_t col = 0; col < n; ++col)
-                at(k, col) = (at(k, col) + minus * at(j + 1, col)) % f.q;
-            for (std::size_t r = 0; r < n; ++r) at(r, j + 1) = (at(r, j + 1) + u * at(r, k)) % f.q;
-        }
-    }
-    // Step 2: p[m] holds p_m, degree m, in a flat (n+1) x (n+1) table.
-    std::vector<u64> p((n + 1) * (n + 1), 0);
-    const auto poly = [&](std::size_t m) { return std::span<u64>(p).subspan(m * (n + 1), n + 1); };
-    poly(0)[0] = 1;
-    for (std::size_t m = 1; m <= n; ++m) {
-        std::span<u64> pm = poly(m);
-        std::span<const u64> prev = poly(m - 1);
-        const u64 diag = at(m - 1, m - 1);
-        for (std::size_t k = 0; k < m; ++k) {
-            pm[k + 1] = f.add(pm[k + 1], prev[k]);
-            pm[k] = f.sub(pm[k], f.mul(diag, prev[k]));
-        }
-        u64 t = 1;
-        for (std::size_t i = 1; i < m; ++i) {
-            t = f.mul(t, at(m - i, m - i - 1));
-            const u64 factor = f.mul(at(m - 1 - i, m - 1), t);
-            if (factor == 0) continue;
-            std::span<const u64> older = poly(m - 1 - i);
-            for (std::size_t k = 0; k + i < m; ++k) pm[k] = f.sub(pm[k], f.mul(factor, older[k]));
-        }
-    }
-    const std::span<u64> last = poly(n);
-    return {last.begin(), last.end()};
-}
-
-// The coefficients of det(M - t M^T) modulo q.
+// The coefficients of det(A - t B) modulo q, where A = M and B = M^T.
 std::vector<u64> alexanderModPrime(const IntMatrix& m, const ModPrime& f) {
     const std::size_t d = m.size();
-    const std::size_t w = 2 * d;
-    std::vector<u64> a(d * d), b(d * d), aug(d * w);
+    std::vector<u64> a(d * d), b(d * d);
     for (std::size_t i = 0; i < d; ++i) {
         for (std::size_t j = 0; j < d; ++j) {
             a[i * d + j] = f.fromInt(m[i][j]);
             b[i * d + j] = f.fromInt(m[j][i]);
         }
     }
-    for (u64 t0 = 0; t0 <= d; ++t0) {
-        // aug = [W | B] with W = A - t0 B.
-        for (std::size_t i = 0; i < d; ++i) {
-            for (std::size_t j = 0; j < d; ++j) {
-                aug[i * w + j] = f.sub(a[i * d + j], f.mul(t0, b[i * d + j]));
-                aug[i * w + d + j] = b[i * d + j];
+    const auto at = [d](std::vector<u64>& x, std::size_t r, std::size_t c) -> u64& {
+        return x[r * d + c];
+    };
+    bool negate = false;
+    // The ranges of the row and column operations below skip entries known to be
+    // zero in both rows (before column fromA of A, fromB of B) or both columns
+    // (after row untilB of B).
+    const auto swapRows = [&](std::size_t r, std::size_t s, std::size_t fromA, std::size_t fromB) {
+        for (std::size_t c = fromA; c < d; ++c) std::swap(at(a, r, c), at(a, s, c));
+        for (std::size_t c = fromB; c < d; ++c) std::swap(at(b, r, c), at(b, s, c));
+        negate = !negate;
+    };
+    // Row r -= g row s, in both matrices.
+    const auto subtractRow = [&](std::size_t r, std::size_t s, u64 g, std::size_t fromA,
+                                 std::size_t fromB) {
+        const u64 minus = f.neg(g);
+        u64* ar = &at(a, r, 0);
+        const u64* as = &at(a, s, 0);
+        for (std::size_t c = fromA; c < d; ++c) ar[c] = f.addMul(ar[c], minus, as[c]);
+        u64* br = &at(b, r, 0);
+        const u64* bs = &at(b, s, 0);
+        for (std::size_t c = fromB; c < d; ++c) br[c] = f.addMul(br[c], minus, bs[c]);
+    };
+    const auto swapColumns = [&](std::size_t c, std::size_t e, std::size_t untilB) {
+        for (std::size_t r = 0; r < d; ++r) std::swap(at(a, r, c), at(a, r, e));
+        for (std::size_t r = 0; r <= untilB; ++r) std::swap(at(b, r, c), at(b, r, e));
+        negate = !negate;
+    };
+    // Column c -= g column e, in both matrices.
+    const auto subtractColumn = [&](std::size_t c, std::size_t e, u64 g, std::size_t untilB) {
+        const u64 minus = f.neg(g);
+        for (std::size_t r = 0; r < d; ++r) at(a, r, c) = f.addMul(at(a, r, c), minus, at(a, r, e));
+        for (std::size_t r = 0; r <= untilB; ++r)
+            at(b, r, c) = f.addMul(at(b, r, c), minus, at(b, r, e));
+    };
+
+    // Step 1: B upper triangular by row operations.
+    for (std::size_t j = 0; j < d; ++j) {
+        std::size_t p = j;
+        while (p < d && at(b, p, j) == 0) ++p;
+        if (p == d) continue;
+        if (p != j) swapRows(p, j, 0, j);
+        const u64 inv = f.inv(at(b, j, j));
+        for (std::size_t k = j + 1; k < d; ++k)
+            if (at(b, k, j) != 0) subtractRow(k, j, f.mul(at(b, k, j), inv), 0, j);
+    }
+    // Step 2: A upper Hessenberg, column by column from the bottom up; each row
+    // operation on rows i-1, i may put an entry at (i, i-1) of B, which a column
+    // operation on columns i-1, i removes again without touching column j of A.
+    for (std::size_t j = 0; j + 2 < d; ++j) {
+        for (std::size_t i = d - 1; i >= j + 2; --i) {
+            if (at(a, i, j) == 0) continue;
+            if (at(a, i - 1, j) == 0) {
+                swapRows(i - 1, i, j, i - 1);
+            } else {
+                subtractRow(i, i - 1, f.mul(at(a, i, j), f.inv(at(a, i - 1, j))), j, i - 1);
+            }
+            if (at(b, i, i - 1) == 0) continue;
+            if (at(b, i, i) == 0) {
+                swapColumns(i - 1, i, i);
+            } else {
+                subtractColumn(i - 1, i, f.mul(at(b, i, i - 1), f.inv(at(b, i, i))), i);
             }
         }
-        const u64 detW = reduceLeftBlock(aug, d, w, f);
-        if (detW == 0) continue;
-        std::vector<u64> c(d * d);
-        for (std::size_t i = 0; i < d; ++i)
-            for (std::size_t j = 0; j < d; ++j) c[i * d + j] = aug[i * w + d + j];
-        const std::vector<u64> chi = characteristicPolynomial(c, d, f);
-        // In u: r(k) = det W * chi(d - k).  Then Horner in t with u = t - t0.
-        std::vector<u64> result(d + 1, 0);
-        for (std::size_t k = d + 1; k-- > 0;) {
-            // result <- result * (t - t0) + r(k)
-            for (std::size_t e = d; e > 0; --e)
-                result[e] = f.sub(result[e - 1], f.mul(t0, result[e]));
-            result[0] = f.sub(f.mul(detW, chi[d - k]), f.mul(t0, result[0]));
-        }
-        return result;
     }
-    return std::vector<u64>(d + 1, 0);
+    // Step 3: with E = A - t B upper Hessenberg and its subdiagonal constant,
+    //   P_m = E(m-1,m-1) P_{m-1}
+    //         + sum_{i=1}^{m-1} (-1)^i E(m-1-i,m-1) E(m-1,m-2)...E(m-i,m-i-1) P_{m-1-i}
+    // over the leading m x m blocks; P_m has degree at most m.
+    std::vector<u64> p((d + 1) * (d + 1), 0);
+    const auto poly = [&](std::size_t k) { return std::span<u64>(p).subspan(k * (d + 1), d + 1); };
+    // target += (h - t tau) * source, for polynomials of degree below `len`.
+    const auto addLinearTimes = [&](std::span<u64> target, u64 h, u64 tau,
+                                    std::span<const u64> source, std::size_t len) {
+        const u64 minusTau = f.neg(tau);
+        for (std::size_t k = 0; k < len; ++k) {
+            target[k] = f.addMul(target[k], h, source[k]);
+            target[k + 1] = f.addMul(target[k + 1], minusTau, source[k]);
+        }
+    };
+    poly(0)[0] = 1;
+    for (std::size_t mm = 1; mm <= d; ++mm) {
+        std::span<u64> pm = poly(mm);
+        addLinearTimes(pm, at(a, mm - 1, mm - 1), at(b, mm - 1, mm - 1), poly(mm - 1), mm);
+        u64 s = 1;
+        for (std::size_t i = 1; i < mm; ++i) {
+            s = f.mul(s, f.neg(at(a, mm - i, mm - i - 1)));
+            if (s == 0) break;  // every later term carries the same zero factor
+            const std::size_t r = mm - 1 - i;
+            const u64 h = f.mul(s, at(a, r, mm - 1));
+            const u64 tau = f.mul(s, at(b, r, mm - 1));
+            if (h != 0 || tau != 0) addLinearTimes(pm, h, tau, poly(r), r + 1);
+        }
+    }
+    std::vector<u64> result(poly(d).begin(), poly(d).end());
+    if (negate)
+        for (u64& c : result) c = f.neg(c);
+    return result;
 }
 
 } // namespace
@@ -235,7 +238,7 @@ AlexanderPolynomial alexanderPolynomial(const IntMatrix& m) {
     double bits = 0;
     for (u64 q = (u64{1} << 31) - 1; bits < neededBits; q -= 2) {
         if (!isPrime32(q)) continue;
-        const ModPrime f{q};
+        const ModPrime f(q);
         const std::vector<u64> r = alexanderModPrime(m, f);
         const u64 modInv = f.inv(mpz_fdiv_ui(modulus.get_mpz_t(), q));
         for (std::size_t k = 0; k <= d; ++k) {

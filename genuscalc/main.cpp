@@ -13,6 +13,10 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    // Every report line ends with std::endl, which flushes it; in between, the
+    // stream collects the pieces of a line instead of writing each one at once.
+    std::ios::sync_with_stdio(false);
+    std::cerr.unsetf(std::ios::unitbuf);
     // Step 1: the matrix file is created (or emptied) before anything is read.
     // One that cannot be opened is silently left out.
     std::unique_ptr<std::ofstream> matrixFile;

@@ -48,7 +48,7 @@ inline constexpr int statusPermutation = 4;
 // every missing level prints one sub-pretzel, so levels are bounded; the Seifert
 // matrix has up to (regions - 1) rows and its polynomial costs about rows^3 work,
 // so the number of regions is bounded too.
-inline constexpr std::uint32_t maxLevel = 100000;
-inline constexpr std::size_t maxRegions = 2000;
+inline constexpr std::uint32_t maxLevel = 10000;
+inline constexpr std::size_t maxRegions = 500;
 
 } // namespace genuscalc::msg
