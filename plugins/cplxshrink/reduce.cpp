@@ -264,16 +264,20 @@ PhaseResult run_reduction(long n, GEN counts, GEN lists, GEN entry_counts, long 
 }
 
 // Creates PARI objects only; the maps it reads were loaded and checked by
-// prepare_result.  Objects are made bottom-up (the outer vector last) so that the
-// caller can hand the result to gerepileupto.
+// prepare_result.  The outer vector comes first and its components after it, so
+// that the caller can hand the result to gerepileupto.
 GEN matr2pari() {
     ReduceState &s = *work;
     const std::int32_t n = s.nspaces;
-    GEN maps = cgetg(n, t_VEC);
-    for (std::int32_t k = 1; k < n; ++k) gel(maps, k) = gen_0;
+    // 1. The result [gens, maps], every component first gen_0.
+    GEN result = cgetg(3, t_VEC);
     GEN gens = cgetg(n + 1, t_VEC);
+    GEN maps = cgetg(n, t_VEC);
+    gel(result, 1) = gens;
+    gel(result, 2) = maps;
     for (std::int32_t k = 1; k <= n; ++k) gel(gens, k) = gen_0;
-    // Groups past the last one (low == n when no count is positive) are skipped.
+    for (std::int32_t k = 1; k < n; ++k) gel(maps, k) = gen_0;
+    // 2. Groups past the last one (low == n when no count is positive) are skipped.
     for (std::int32_t k = s.low; k <= s.high && k < n; ++k) {
         if (s.ngens[k] == 0) continue;
         gel(gens, k + 1) = stoi(s.ngens[k]);
@@ -288,16 +292,16 @@ GEN matr2pari() {
         for (std::int32_t j = 1; j <= m.ncols && static_cast<std::int32_t>(s.kept_cols.size()) < nc; ++j)
             if (m.cols[j - 1].num_entries >= 0) s.kept_cols.push_back(j);
         GEN mat = cgetg(nc + 1, t_MAT);
+        gel(maps, k + 1) = mat;
         for (std::int32_t c = 1; c <= nc; ++c) {
             GEN col = cgetg(nr + 1, t_COL);
+            gel(mat, c) = col;
             for (std::int32_t r = 1; r <= nr; ++r) gel(col, r) = gen_0;
             for (const v_entry *e = m.cols[s.kept_cols[c - 1] - 1].head; e; e = e->next)
                 if (s.row_pos[e->index] != 0) gel(col, s.row_pos[e->index]) = stoi(e->value);
-            gel(mat, c) = col;
         }
-        gel(maps, k + 1) = mat;
     }
-    return mkvec2(gens, maps);
+    return result;
 }
 
 void release_state() noexcept { work.reset(); }
