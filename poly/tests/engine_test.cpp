@@ -1,0 +1,195 @@
+// The skein engine on links and on diagrams the census lacks, checked against an
+// independent Kauffman bracket state sum, and the checkpoint / resume cycle.
+#include "messages.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using polytest::Laurent;
+
+// The Jones line of poly is V(1/t) in x = t^(1/2); the bracket gives V in A, t = A^-4,
+// so the coefficient of x^p is the bracket's at A^(2p).
+Laurent expected_jones_x(const polytest::BraidLink& link) {
+    Laurent out;
+    for (const auto& [e, c] : polytest::bracket_jones(link.pd, link.signs)) {
+        EXPECT_EQ(e % 2, 0);
+        out[e / 2] = c;
+    }
+    return out;
+}
+
+struct BraidCase {
+    const char* name;
+    int strands;
+    std::vector<int> word;
+    int components;
+};
+
+const std::vector<BraidCase> kLinks = {
+    {"positive Hopf link", 2, {1, 1}, 2},
+    {"negative Hopf link", 2, {-1, -1}, 2},
+    {"torus link T(2,4)", 2, {1, 1, 1, 1}, 2},
+    {"two circles, one bigon", 2, {1, -1}, 2},
+    {"torus link T(2,6)", 2, {1, 1, 1, 1, 1, 1}, 2},
+    {"Whitehead link", 3, {1, 1, -2, 1, -2}, 2},
+    {"chain of three circles", 3, {1, 1, 2, 2}, 3},
+    {"chain of three, mixed signs", 3, {1, 1, -2, -2}, 3},
+    {"Borromean rings", 3, {1, -2, 1, -2, 1, -2}, 3},
+    {"torus link T(3,3)", 3, {1, 2, 1, 2, 1, 2}, 3},
+    {"three strands, two components", 3, {1, 2, 2, 1, -2, 1, 1}, 2},
+    {"torus link T(4,4)", 4, {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}, 4},
+    {"four strands, mixed", 4, {1, -2, 3, 3, -2, 1, 2, -3}, 2},
+};
+
+TEST(Links, JonesLineIsTheTrueSubstitution) {
+    for (const BraidCase& c : kLinks) {
+        SCOPED_TRACE(c.name);
+        const polytest::BraidLink link = polytest::braid_closure(c.strands, c.word);
+        ASSERT_EQ(link.components, c.components);
+        const auto records = polytest::parse_results(polytest::run_on_text("link\n" + link.knot_file_block));
+        ASSERT_EQ(records.size(), 1U);
+        EXPECT_EQ(polytest::text_to_poly(records[0].jones, c.components), expected_jones_x(link));
+    }
+}
+
+// Knots from braids larger than the census diagrams, against the same state sum.
+TEST(Knots, RandomBraidClosuresMatchTheBracket) {
+    std::mt19937 rng(20261231);
+    int knots = 0;
+    while (knots < 12) {
+        const int strands = 3 + static_cast<int>(rng() % 2);
+        const int length = 9 + static_cast<int>(rng() % 6);
+        std::vector<int> word;
+        for (int i = 0; i < length; ++i) {
+            const int g = 1 + static_cast<int>(rng() % static_cast<unsigned>(strands - 1));
+            word.push_back((rng() % 2) ? g : -g);
+        }
+        const polytest::BraidLink link = polytest::braid_closure(strands, word);
+        bool every_generator = true;
+        for (int g = 1; g < strands; ++g) {
+            every_generator = every_generator && (std::count(word.begin(), word.end(), g) +
+                                                  std::count(word.begin(), word.end(), -g)) > 0;
+        }
+        if (!every_generator) {
+            continue;
+        }
+        SCOPED_TRACE(::testing::PrintToString(word));
+        const auto records = polytest::parse_results(polytest::run_on_text("k\n" + link.knot_file_block));
+        ASSERT_EQ(records.size(), 1U);
+        EXPECT_EQ(polytest::text_to_poly(records[0].jones, link.components), expected_jones_x(link));
+        knots += link.components == 1;
+    }
+}
+
+// H of small diagrams worked out by hand with the skein relation.
+TEST(Engine, SmallDiagramsByHand) {
+    using polytest::Laurent2;
+    struct Case {
+        const char* name;
+        const char* block;
+        Laurent2 h;
+    };
+    const std::vector<Case> cases = {
+        // One curl: H = 1.
+        {"curl", "1+1b1a1d1c\n\n", {{{0, 0}, 1}}},
+        // Two circles drawn with a removable bigon: delta = -l m^-1 - l^-1 m^-1.
+        {"two circles", "c\n1+2c2b2a2d\n2-1c1b1a1d\n\n", {{{1, -1}, -1}, {{-1, -1}, -1}}},
+        // Positive Hopf link: l^-1 m^-1 + l^-3 m^-1 - l^-1 m.
+        {"Hopf +", "h\n1+2b2a2d2c\n2+1b1a1d1c\n\n", {{{-1, -1}, 1}, {{-3, -1}, 1}, {{-1, 1}, -1}}},
+        // Negative Hopf link: l <-> l^-1.
+        {"Hopf -", "h\n1-2d2c2b2a\n2-1d1c1b1a\n\n", {{{1, -1}, 1}, {{3, -1}, 1}, {{1, 1}, -1}}},
+        // Negative trefoil: -l^4 - 2 l^2 + l^2 m^2.
+        {"trefoil -", "t\n1-2d2c3b3a\n2-3d3c1b1a\n3-1d1c2b2a\n\n", {{{4, 0}, -1}, {{2, 0}, -2}, {{2, 2}, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto records = polytest::parse_results(polytest::run_on_text(c.block));
+        ASSERT_EQ(records.size(), 1U);
+        const int m_first = c.h.begin()->first.second;
+        EXPECT_EQ(polytest::rows_to_poly(records[0].rows, m_first), c.h);
+    }
+}
+
+// An interruption at any step, then "poly -r", writes exactly what an uninterrupted
+// run writes.
+TEST(Checkpoint, ResumeGivesTheUninterruptedResults) {
+    const polytest::BraidLink link = polytest::braid_closure(4, {1, -2, 3, 1, 2, -3, -1, 2, 3, 2, -1, 3, -2, 1, 3, 3});
+    const std::string text = "big braid\n" + link.knot_file_block;
+    const std::string plain = polytest::run_on_text(text);
+    ASSERT_FALSE(plain.empty());
+    long total_steps = 0;
+    {
+        polytest::MemoryIo io;
+        io.knot_files["k"] = text;
+        polytest::StepCheckpoint never(-1);
+        std::ostringstream out;
+        ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &never), 0);
+        total_steps = never.steps();
+    }
+    ASSERT_GT(total_steps, 50);
+    for (long at : {1L, 2L, total_steps / 3, total_steps / 2, total_steps - 1}) {
+        SCOPED_TRACE(at);
+        polytest::MemoryIo io;
+        io.knot_files["k"] = text;
+        polytest::StepCheckpoint cp(at);
+        std::ostringstream out;
+        ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &cp), 0);
+        EXPECT_EQ(out.str(), polycalc::msg::kCheckpointWritten);
+        EXPECT_TRUE(io.results.empty());
+        ASSERT_TRUE(io.restart.has_value());
+        std::ostringstream resumed;
+        ASSERT_EQ(polycalc::run_poly({"-r"}, io, resumed, nullptr), 0);
+        EXPECT_EQ(io.results, plain);
+    }
+}
+
+TEST(Checkpoint, DamagedRestartFilesAreRefused) {
+    const polytest::BraidLink link = polytest::braid_closure(3, {1, -2, 1, -2, 1, 2, 2, -1, 2});
+    polytest::MemoryIo io;
+    io.knot_files["k"] = "t\n" + link.knot_file_block;
+    polytest::StepCheckpoint cp(12);
+    std::ostringstream out;
+    ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &cp), 0);
+    ASSERT_TRUE(io.restart.has_value());
+    const std::vector<std::uint8_t> good = *io.restart;
+    const std::size_t records = 82 + 12 + 6;
+    struct Damage {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Damage> cases;
+    cases.push_back({"empty", {}});
+    cases.push_back({"cut in the header", std::vector<std::uint8_t>(good.begin(), good.begin() + 50)});
+    cases.push_back({"cut in the triangle", std::vector<std::uint8_t>(good.begin(), good.end() - 7)});
+    cases.push_back({"one byte too many", good});
+    cases.back().bytes.push_back(0);
+    cases.push_back({"neighbour out of range", good});
+    cases.back().bytes[records] = 119;
+    cases.push_back({"one-sided link", good});
+    cases.back().bytes[records + 2] = static_cast<std::uint8_t>((cases.back().bytes[records + 2] + 1) % good[94]);
+    cases.push_back({"reserved field set", good});
+    cases.back().bytes[records + 8 * good[94] + 3] = 1;
+    cases.push_back({"title without terminator", good});
+    std::fill_n(cases.back().bytes.begin(), 82, 'x');
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.name);
+        polytest::MemoryIo again;
+        again.restart = d.bytes;
+        std::ostringstream o;
+        EXPECT_EQ(polycalc::run_poly({"-r"}, again, o, nullptr), -1);
+        EXPECT_EQ(o.str(), polycalc::msg::kBadRestartFile);
+        EXPECT_TRUE(again.results.empty());
+    }
+    // The untouched file still resumes.
+    polytest::MemoryIo fine;
+    fine.restart = good;
+    std::ostringstream o;
+    EXPECT_EQ(polycalc::run_poly({"-r"}, fine, o, nullptr), 0);
+    EXPECT_FALSE(fine.results.empty());
+}
+
+} // namespace
