@@ -1,0 +1,151 @@
+// One reducer run: checks the integer list, builds the diagram, brings it into
+// canonical form, reduces it, and alternates the class search with the
+// reducing moves until the search finds nothing better.
+#include "state.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace reducer {
+
+ClassSizeTable defaultClassSizes() {
+    ClassSizeTable t{};
+    for (int c = 1; c <= 10; ++c) t[c] = 64;
+    t[11] = 120;
+    t[12] = 300;
+    t[13] = 800;
+    t[14] = 2000;
+    t[15] = 6000;
+    t[16] = 10000;
+    for (int c = 17; c <= maxCrossings; ++c) t[c] = 500;
+    return t;
+}
+
+ClassSizeTable linkClassSizes(bool diagnostic) {
+    ClassSizeTable t = defaultClassSizes();
+    for (int c = 1; c <= 10; ++c) t[c] = diagnostic ? 50 : 150;
+    return t;
+}
+
+namespace {
+
+Outcome inputError(std::string message) {
+    Outcome o;
+    o.kind = OutcomeKind::InputError;
+    o.message = std::move(message);
+    return o;
+}
+
+// Checks everything about the list before anything is built.
+std::string checkList(std::span<const std::int32_t> list) {
+    if (list.size() < 2) return "the code must start with a crossing count and an identifier";
+    const std::int32_t nc = list[0];
+    if (nc < minCrossings || nc > maxCrossings)
+        return "the crossing count " + std::to_string(nc) + " lies outside 1..49";
+    if (list.size() < 2 + static_cast<std::size_t>(nc))
+        return "the code announces " + std::to_string(nc) + " entries but holds " +
+               std::to_string(list.size() - 2);
+    for (std::int32_t i = 0; i < nc; ++i) {
+        const std::int32_t e = list[2 + static_cast<std::size_t>(i)];
+        if (e == 0 || e > 2 * nc || e < -2 * nc)
+            return "entry " + std::to_string(i + 1) + " (" + std::to_string(e) + ") lies outside -" +
+                   std::to_string(2 * nc) + "..-1, 1.." + std::to_string(2 * nc);
+    }
+    return {};
+}
+
+}  // namespace
+
+Outcome runReducer(std::span<const std::int32_t> list, const Options& options) {
+    using namespace detail;
+    if (std::string err = checkList(list); !err.empty()) return inputError(std::move(err));
+
+    const int nc = list[0];
+    auto state = std::make_unique<State>(options);
+    State& s = *state;
+    s.memsize = nc <= 16 ? options.maxClassSize[nc] : options.maxClassSize[16];
+    if (s.memsize < 1) s.memsize = 1;
+    const auto rows = static_cast<std::size_t>(s.memsize) + 1;
+    s.xa.assign(rows, Row{});
+    s.xg.assign(rows, Row{});
+    s.ya.assign(rows, Row{});
+    s.yg.assign(rows, Row{});
+    s.xrinv.assign(rows, 0);
+    s.setmod(nc);
+
+    // Odd point i carries its even partner; the sign is the level of i.
+    for (int k = 0; k < nc; ++k) {
+        const int i = 2 * k + 1;
+        const int e = list[2 + static_cast<std::size_t>(k)];
+        const int p = std::abs(e);
+        const int level = e > 0 ? 1 : -1;
+        s.a0[i] = static_cast<std::int8_t>(p);
+        s.g0[i] = static_cast<std::int8_t>(level);
+        s.a0[p] = static_cast<std::int8_t>(i);
+        s.g0[p] = static_cast<std::int8_t>(-level);
+    }
+    s.curA = &s.a0;
+    s.curG = &s.g0;
+    s.curNp = s.np;
+
+    try {
+        s.rectify(s.a0, s.g0, s.a1, s.g1);
+        s.a0 = s.a1;
+        s.g0 = s.g1;
+        while (s.reduce(s.a0, s.g0)) {
+        }
+        while (s.filter()) {
+            while (s.reduce(s.a0, s.g0)) {
+            }
+        }
+    } catch (EarlyEnd& end) {
+        return std::move(end.outcome);
+    }
+    Outcome o;
+    o.kind = OutcomeKind::Reduced;
+    o.resultText = sprintCode(s.a0, s.g0, s.nc);
+    o.diagram = toCode(s.a0, s.g0, s.nc);
+    return o;
+}
+
+std::string readCodeText(std::string_view text, std::vector<std::int32_t>& list) {
+    list.clear();
+    std::size_t pos = 0;
+    // Reads the next whitespace-separated token as a decimal integer.
+    auto next = [&](std::int32_t& value, const char* what) -> std::string {
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' ||
+                                     text[pos] == '\r' || text[pos] == '\f' || text[pos] == '\v'))
+            ++pos;
+        if (pos == text.size()) return std::string("the input ends before ") + what;
+        std::size_t end = pos;
+        while (end < text.size() && !(text[end] == ' ' || text[end] == '\t' || text[end] == '\n' ||
+                                      text[end] == '\r' || text[end] == '\f' || text[end] == '\v'))
+            ++end;
+        const char* first = text.data() + pos;
+        const char* last = text.data() + end;
+        if (*first == '+') ++first;
+        const auto [ptr, ec] = std::from_chars(first, last, value);
+        if (ec != std::errc() || ptr != last || first == last)
+            return std::string(what) + " is not a decimal integer: \"" +
+                   std::string(text.substr(pos, std::min<std::size_t>(end - pos, 20))) + "\"";
+        pos = end;
+        return {};
+    };
+    std::int32_t nc = 0;
+    std::int32_t id = 0;
+    if (auto e = next(nc, "the crossing count"); !e.empty()) return e;
+    if (nc < minCrossings || nc > maxCrossings)
+        return "the crossing count " + std::to_string(nc) + " lies outside 1..49";
+    if (auto e = next(id, "the identifier"); !e.empty()) return e;
+    list.push_back(nc);
+    list.push_back(id);
+    for (std::int32_t k = 1; k <= nc; ++k) {
+        std::int32_t v = 0;
+        const std::string what = "entry " + std::to_string(k) + " of " + std::to_string(nc);
+        if (auto e = next(v, what.c_str()); !e.empty()) return e;
+        list.push_back(v);
+    }
+    return {};
+}
+
+}  // namespace reducer

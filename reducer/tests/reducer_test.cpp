@@ -1,0 +1,328 @@
+// Tests of the reducer core through its front-end-neutral entry point.
+//
+// Diagrams are manipulated here with a small DT-code model of their own
+// (points 1..2n along the knot, partner and level per point), independent of
+// the reducer: rotations, reversals and mirror images of a code describe the
+// same diagram, and kinks and Reidemeister-II bigons added by construction
+// keep it planar and the knot unchanged.
+#include "reducer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using reducer::OutcomeKind;
+using reducer::runReducer;
+
+struct CensusKnot {
+    std::string name;
+    int crossings = 0;
+    std::vector<std::int32_t> list;  // crossings, identifier, entries
+};
+
+const std::vector<CensusKnot>& census() {
+    static const std::vector<CensusKnot> knots = [] {
+        std::vector<CensusKnot> out;
+        std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream row(line);
+            CensusKnot k;
+            std::string crossings, dt;
+            std::getline(row, k.name, '\t');
+            std::getline(row, crossings, '\t');
+            std::getline(row, dt, '\t');
+            k.crossings = std::stoi(crossings);
+            std::istringstream nums(dt);
+            for (std::int32_t v; nums >> v;) k.list.push_back(v);
+            out.push_back(std::move(k));
+        }
+        return out;
+    }();
+    return knots;
+}
+
+// A diagram in the test's own model: partner and level of points 1..np.
+struct Dt {
+    std::vector<int> partner{0};
+    std::vector<int> level{0};
+    int np() const { return static_cast<int>(partner.size()) - 1; }
+};
+
+Dt fromList(const std::vector<std::int32_t>& list) {
+    const int nc = list[0];
+    Dt d;
+    d.partner.assign(2 * nc + 1, 0);
+    d.level.assign(2 * nc + 1, 0);
+    for (int k = 0; k < nc; ++k) {
+        const int i = 2 * k + 1;
+        const int e = list[2 + k];
+        d.partner[i] = std::abs(e);
+        d.partner[std::abs(e)] = i;
+        d.level[i] = e > 0 ? 1 : -1;
+        d.level[std::abs(e)] = -d.level[i];
+    }
+    return d;
+}
+
+std::vector<std::int32_t> toList(const Dt& d) {
+    std::vector<std::int32_t> list{d.np() / 2, 0};
+    for (int i = 1; i < d.np(); i += 2) list.push_back(d.partner[i] * d.level[i]);
+    return list;
+}
+
+int cyc(int x, int np) { return ((x - 1) % np + np) % np + 1; }
+
+// Point x becomes point x - r.
+Dt rotated(const Dt& d, int r) {
+    Dt o = d;
+    const int np = d.np();
+    for (int x = 1; x <= np; ++x) {
+        o.partner[cyc(x - r, np)] = cyc(d.partner[x] - r, np);
+        o.level[cyc(x - r, np)] = d.level[x];
+    }
+    return o;
+}
+
+// The same knot walked the other way: point x becomes point np + 1 - x.
+Dt reversed(const Dt& d) {
+    Dt o = d;
+    const int np = d.np();
+    for (int x = 1; x <= np; ++x) {
+        o.partner[np + 1 - x] = np + 1 - d.partner[x];
+        o.level[np + 1 - x] = d.level[x];
+    }
+    return o;
+}
+
+Dt mirrored(const Dt& d) {
+    Dt o = d;
+    for (auto& l : o.level) l = -l;
+    return o;
+}
+
+// Inserts new points: for each entry x of `after` (ascending), one new point
+// right after old point x.  Returns the new numbers of the old points in
+// `num` and of the inserted ones in `added`.
+Dt inserted(const Dt& d, const std::vector<int>& after, std::vector<int>& num, std::vector<int>& added) {
+    const int np = d.np();
+    num.assign(np + 1, 0);
+    added.clear();
+    int next = 0;
+    std::size_t k = 0;
+    for (int x = 1; x <= np; ++x) {
+        num[x] = ++next;
+        while (k < after.size() && after[k] == x) {
+            added.push_back(++next);
+            ++k;
+        }
+    }
+    Dt o;
+    o.partner.assign(next + 1, 0);
+    o.level.assign(next + 1, 0);
+    for (int x = 1; x <= np; ++x) {
+        o.partner[num[x]] = num[d.partner[x]];
+        o.level[num[x]] = d.level[x];
+    }
+    return o;
+}
+
+void join(Dt& d, int x, int y, int levelX) {
+    d.partner[x] = y;
+    d.partner[y] = x;
+    d.level[x] = levelX;
+    d.level[y] = -levelX;
+}
+
+// A Reidemeister-I kink on edge x (between points x and x+1).
+Dt withKink(const Dt& d, int x, int level) {
+    std::vector<int> num, added;
+    Dt o = inserted(d, {x, x}, num, added);
+    join(o, added[0], added[1], level);
+    return o;
+}
+
+// A Reidemeister-II bigon: at the crossing of point x, with y its partner, the
+// edges leaving x and leaving y border a common corner region; a finger of
+// edge x pushed across edge y (over it when level is +1) makes two new
+// crossings, and the DT parity fixes which new points pair up.
+Dt withBigon(const Dt& d, int x, int level) {
+    const int y = d.partner[x];
+    std::vector<int> after{x, x, y, y};
+    std::sort(after.begin(), after.end());
+    std::vector<int> num, added;
+    Dt o = inserted(d, after, num, added);
+    const int a1 = num[x] + 1, a2 = num[x] + 2, b1 = num[y] + 1, b2 = num[y] + 2;
+    if ((a1 + b1) % 2 == 1) {
+        join(o, a1, b1, level);
+        join(o, a2, b2, level);
+    } else {
+        join(o, a1, b2, level);
+        join(o, a2, b1, level);
+    }
+    return o;
+}
+
+std::vector<std::int32_t> list(std::initializer_list<std::int32_t> v) { return v; }
+
+// Every census diagram is minimal: the reducer must keep its crossing count,
+// answer with a canonical code (first entry positive), and give the same text
+// for the code written from other starting points, backwards and mirrored.
+TEST(Census, MinimalDiagramsStayAndAnyCodeOfThemGivesOneResult) {
+    for (const CensusKnot& k : census()) {
+        SCOPED_TRACE(k.name);
+        const reducer::Outcome base = runReducer(k.list);
+        ASSERT_EQ(base.kind, OutcomeKind::Reduced) << base.report << base.message;
+        EXPECT_EQ(base.diagram.crossings, k.crossings);
+        ASSERT_FALSE(base.diagram.entries.empty());
+        EXPECT_GT(base.diagram.entries[0], 0);
+        const Dt d = fromList(k.list);
+        const std::vector<Dt> variants{rotated(d, 1), rotated(d, d.np() / 2 + 1), rotated(d, d.np() - 2),
+                                       reversed(d), mirrored(rotated(reversed(d), 3))};
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            SCOPED_TRACE("variant " + std::to_string(v));
+            EXPECT_EQ(runReducer(toList(variants[v])).resultText, base.resultText);
+        }
+    }
+}
+
+// Kinks and bigons added at random places (fixed seed) to census diagrams are
+// taken out again.
+TEST(Census, AddedKinksAndBigonsAreRemoved) {
+    std::mt19937 rng(20261231);
+    const auto& knots = census();
+    for (std::size_t idx = 0; idx < knots.size(); idx += 3) {
+        const CensusKnot& k = knots[idx];
+        SCOPED_TRACE(k.name);
+        Dt d = fromList(k.list);
+        for (int step = 0; step < 4; ++step) {
+            const int x = std::uniform_int_distribution<int>(1, d.np())(rng);
+            const int level = rng() % 2 ? 1 : -1;
+            d = (step % 2 == 0) ? withBigon(d, x, level) : withKink(d, x, level);
+        }
+        // Any start point and direction, so that added crossings also sit
+        // across points np and 1.
+        d = rotated(d, std::uniform_int_distribution<int>(0, d.np() - 1)(rng));
+        if (rng() % 2) d = reversed(d);
+        const reducer::Outcome o = runReducer(toList(d));
+        ASSERT_EQ(o.kind, OutcomeKind::Reduced) << o.report << o.message;
+        EXPECT_EQ(o.diagram.crossings, k.crossings);
+    }
+}
+
+struct TextCase {
+    const char* name;
+    std::vector<std::int32_t> list;
+    OutcomeKind kind;
+    const char* text;  // resultText
+};
+
+// Small diagrams whose answers follow by hand.
+TEST(Reduce, HandComputedResults) {
+    const TextCase cases[] = {
+        {"one crossing", list({1, 0, 2}), OutcomeKind::Unknot, "unknot\n"},
+        {"two crossings", list({2, 0, -4, 2}), OutcomeKind::Unknot, "unknot\n"},
+        // Trefoil 1-4, 3-6, 5-2 with a kink on points 7, 8 next to the wrap.
+        {"kink at the end", list({4, 0, 4, 6, 2, 8}), OutcomeKind::Reduced, "{ 3     4   6   2}"},
+        // The same diagram read from point 8 on: the kink joins points 8 and 1.
+        {"kink across np and 1", list({4, 0, -8, -6, -2, -4}), OutcomeKind::Reduced, "{ 3     4   6   2}"},
+        // Two alternating trefoils one after the other.
+        {"trefoil # trefoil", list({6, 0, 4, 6, 2, 10, 12, 8}), OutcomeKind::ConnectedSum,
+         "{ 3  1   4   6   2} { 3  1   4   6   2}"},
+        // Trefoil then a mirrored figure-eight: factors made to start positive.
+        {"trefoil # figure-eight", list({7, 0, 4, 6, 2, -10, -12, -14, -8}), OutcomeKind::ConnectedSum,
+         "{ 3  1   4   6   2} { 4  1   4   6   8   2}"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const reducer::Outcome o = runReducer(c.list);
+        EXPECT_EQ(o.kind, c.kind) << o.report << o.message;
+        EXPECT_EQ(o.resultText, c.text);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The consistency report of a code with an odd partner (entry 3 for point 1):
+// the canonical form of the broken arrays, worked out step by step apart from
+// the reducer, then the input's entries after "ag".
+TEST(Consistency, ReportOfAnOddPartner) {
+    const reducer::Outcome o = runReducer(list({3, 0, 3, 6, 2}));
+    EXPECT_EQ(o.kind, OutcomeKind::ConsistencyFailure);
+    EXPECT_EQ(o.procedure, 16);
+    EXPECT_EQ(o.resultText, "");
+    EXPECT_EQ(o.report,
+              "bug found; procedure  16, cknot=    0, lknot=    0\n"
+              "   3   5   6   6   2   3\n"
+              "   0   1  -1   1  -1   1\n"
+              "ag\n"
+              "   3   6   2\n");
+}
+
+struct BadList {
+    const char* name;
+    std::vector<std::int32_t> list;
+    const char* message;
+};
+
+TEST(Input, BadListsAreRefusedBeforeAnythingRuns) {
+    const BadList cases[] = {
+        {"empty", {}, "the code must start with a crossing count and an identifier"},
+        {"no identifier", list({3}), "the code must start with a crossing count and an identifier"},
+        {"zero crossings", list({0, 0}), "the crossing count 0 lies outside 1..49"},
+        {"fifty crossings", list({50, 0}), "the crossing count 50 lies outside 1..49"},
+        {"negative count", list({-3, 0, 4, 6, 2}), "the crossing count -3 lies outside 1..49"},
+        {"short", list({3, 0, 4, 6}), "the code announces 3 entries but holds 2"},
+        {"zero entry", list({3, 0, 4, 0, 2}), "entry 2 (0) lies outside -6..-1, 1..6"},
+        {"entry too large", list({3, 0, 4, 6, 8}), "entry 3 (8) lies outside -6..-1, 1..6"},
+        {"entry too small", list({3, 0, -7, 6, 2}), "entry 1 (-7) lies outside -6..-1, 1..6"},
+    };
+    for (const BadList& c : cases) {
+        SCOPED_TRACE(c.name);
+        const reducer::Outcome o = runReducer(c.list);
+        EXPECT_EQ(o.kind, OutcomeKind::InputError);
+        EXPECT_EQ(o.message, c.message);
+        EXPECT_EQ(o.resultText, "");
+    }
+}
+
+struct TextInput {
+    const char* name;
+    const char* text;
+    const char* error;  // empty when the text reads
+    std::vector<std::int32_t> list;
+};
+
+TEST(Input, ReadingTheFileForm) {
+    const TextInput cases[] = {
+        {"plain", "3 0 4 6 2\n", "", list({3, 0, 4, 6, 2})},
+        {"spread over lines, trailing text ignored", " 3\n17\n\t-4 6\r\n2 junk", "", list({3, 17, -4, 6, 2})},
+        {"empty", "", "the input ends before the crossing count", {}},
+        {"word", "three 0 4 6 2", "the crossing count is not a decimal integer: \"three\"", {}},
+        {"count out of range", "60 0", "the crossing count 60 lies outside 1..49", {}},
+        {"missing entry", "3 0 4 6", "the input ends before entry 3 of 3", {}},
+        {"broken entry", "3 0 4 6x 2", "entry 2 of 3 is not a decimal integer: \"6x\"", {}},
+        {"huge number", "3 0 4 99999999999 2", "entry 2 of 3 is not a decimal integer: \"99999999999\"", {}},
+    };
+    for (const TextInput& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int32_t> got;
+        EXPECT_EQ(reducer::readCodeText(c.text, got), c.error);
+        if (!*c.error) {
+            EXPECT_EQ(got, c.list);
+        }
+    }
+}
+
+}  // namespace
