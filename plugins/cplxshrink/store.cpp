@@ -3,11 +3,11 @@
 // Every non-zero a(i, j) = v lives twice, as (j, v) in row i and as (i, v) in column
 // j; all lists are sorted by index.  Operations walk a list from its head and stop
 // at the first index that is not smaller than the one looked for, so each costs
-// the length of the lists it touches.  The entries are single heap blocks linked by
-// raw pointers because the record layout is a C interface shared with compiled
-// callers; all allocation and release goes through make_entry/free_entry and
-// make_vectors/free_vectors below, and every block is owned by exactly one list or
-// vector array of a matrix.
+// the length of the lists it touches.  The entries are linked by raw pointers
+// because the record layout is a C interface shared with compiled callers; entry
+// cells come from a recycling heap (make_entry/free_entry), vector arrays from
+// calloc (make_vectors/free_vectors), and every cell or array is owned by exactly
+// one list or matrix.
 //
 // Where an operation can see its failure coming (a deleted operand, a sum that
 // would be too big) it fails before changing anything, so that a failed call leaves
@@ -17,6 +17,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 extern "C" {
 const char *ERR_MESSAGE = "";
@@ -62,29 +69,91 @@ std::int32_t fail_value(const char *message) {
     return STORE_FAILURE;
 }
 
-// Fault injection for the tests; see fail_allocations_after.
-struct AllocationGate {
+// Where the entries come from: blocks of kBlockEntries cells, carved in order and
+// recycled through a free list threaded through `next`.  Allocating a cell is a
+// pointer bump or a pop instead of a malloc, and the entries loaded together sit
+// together in memory.  A cell is owned by exactly one list while live; when the
+// last live cell of all matrices is released, the blocks go back to the system, so
+// nothing is held between calls.  `remaining` is the fault injection of the tests
+// (see fail_allocations_after): the number of allocations still allowed, or -1.
+// Under AddressSanitizer a cell that is not in use is poisoned, so that a read
+// through a stale pointer is caught although the memory stays in the heap.
+void poison(void *p, std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_poison_memory_region(p, bytes);
+#else
+    (void)p, (void)bytes;
+#endif
+}
+void unpoison(void *p, std::size_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_unpoison_memory_region(p, bytes);
+#else
+    (void)p, (void)bytes;
+#endif
+}
+
+struct EntryHeap {
+    static constexpr std::size_t kBlockEntries = 4096;
+    std::vector<std::unique_ptr<v_entry[]>> blocks;
+    std::size_t used_in_last = kBlockEntries;  // cells carved from blocks.back()
+    v_entry *free_list = nullptr;
+    long live = 0;
     long remaining = -1;
+
     bool allow() {
         if (remaining < 0) return true;
         if (remaining == 0) return false;
         --remaining;
         return true;
     }
+    v_entry *take() {
+        if (!allow()) return nullptr;
+        v_entry *cell = free_list;
+        if (cell) {
+            unpoison(cell, sizeof *cell);
+            free_list = cell->next;
+        } else {
+            if (used_in_last == kBlockEntries) {
+                try {
+                    blocks.push_back(std::make_unique_for_overwrite<v_entry[]>(kBlockEntries));
+                } catch (const std::bad_alloc &) {
+                    return nullptr;
+                }
+                poison(blocks.back().get(), kBlockEntries * sizeof(v_entry));
+                used_in_last = 0;
+            }
+            cell = &blocks.back()[used_in_last++];
+            unpoison(cell, sizeof *cell);
+        }
+        ++live;
+        return cell;
+    }
+    void give(v_entry *cell) {
+        cell->next = free_list;
+        free_list = cell;
+        poison(cell, sizeof *cell);
+        if (--live == 0) {
+            for (auto &block : blocks) unpoison(block.get(), kBlockEntries * sizeof(v_entry));
+            blocks.clear();
+            blocks.shrink_to_fit();
+            used_in_last = kBlockEntries;
+            free_list = nullptr;
+        }
+    }
 };
-AllocationGate gate;
+EntryHeap heap;
 
 v_entry *make_entry(std::int32_t index, std::int32_t value, v_entry *next) {
-    if (!gate.allow()) return nullptr;
-    auto *e = static_cast<v_entry *>(std::malloc(sizeof(v_entry)));
+    v_entry *e = heap.take();
     if (e) *e = v_entry{index, value, next};
     return e;
 }
 
-void free_entry(v_entry *e) { std::free(e); }
+void free_entry(v_entry *e) { heap.give(e); }
 
 s_vector *make_vectors(std::int32_t count) {
-    if (!gate.allow()) return nullptr;
+    if (!heap.allow()) return nullptr;
     // calloc gives num_entries 0 and a null head for every vector.
     return static_cast<s_vector *>(std::calloc(static_cast<std::size_t>(count), sizeof(s_vector)));
 }
@@ -290,7 +359,9 @@ int sprint_s_matrix(const s_matrix &M, std::string &out) {
     return 0;
 }
 
-void fail_allocations_after(long n) { gate.remaining = n; }
+void fail_allocations_after(long n) { heap.remaining = n; }
+
+long count_live_entries() { return heap.live; }
 
 }  // namespace cplxshrink
 

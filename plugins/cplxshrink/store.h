@@ -74,6 +74,10 @@ inline constexpr std::int32_t STORE_VALUE_LIMIT = 1073741823;
 int sprint_s_vector(const s_vector &v, std::string &out);
 int sprint_s_matrix(const s_matrix &M, std::string &out);
 
+// The number of entries currently held by all matrices together (entries live in
+// a recycling heap, so this is how a test sees that everything was released).
+long count_live_entries();
+
 // Fault injection for tests: the next `n` entry or array allocations succeed and
 // every one after them fails as if memory were exhausted; a negative `n` (the
 // default) lets all of them succeed.

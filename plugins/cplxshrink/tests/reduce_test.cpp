@@ -89,6 +89,7 @@ TEST_F(Pari, SmallComplexes) {
         ASSERT_EQ(got.error, -1) << got.message;
         EXPECT_TRUE(gequal(got.result, gp_read_str(c.expected))) << GENtostr(got.result);
         EXPECT_FALSE(cplxshrink::has_state());
+        EXPECT_EQ(cplxshrink::count_live_entries(), 0);
     }
 }
 
@@ -125,6 +126,7 @@ TEST_F(Pari, BadCallsRaiseTheirMessageAndReleaseEverything) {
         EXPECT_EQ(got.error, c.error);
         EXPECT_EQ(got.message, c.message);
         EXPECT_FALSE(cplxshrink::has_state());
+        EXPECT_EQ(cplxshrink::count_live_entries(), 0);
         // The next call starts clean.
         const Call next = call(2, "[1, 1]", "[[[1, 1]]]", "[1]", 3);
         ASSERT_EQ(next.error, -1) << next.message;
@@ -138,6 +140,7 @@ TEST_F(Pari, StackOverflowWhileBuildingTheResultReleasesTheState) {
     const Call got = call(2, "[1000, 1000]", "[[[1, 1, 2]]]", "[1]", 3);
     EXPECT_EQ(got.error, e_STACK) << got.message;
     EXPECT_FALSE(cplxshrink::has_state());
+    EXPECT_EQ(cplxshrink::count_live_entries(), 0);
     const Call next = call(2, "[2, 2]", "[[[1, 1, 2]]]", "[1]", 3);
     ASSERT_EQ(next.error, -1) << next.message;
     EXPECT_TRUE(gequal(next.result, gp_read_str("[[2, 2], [[2, 0; 0, 0]]]")));

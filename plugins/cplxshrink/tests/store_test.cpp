@@ -143,11 +143,14 @@ TEST(StoreFailures, EachOperationReportsItsMessage) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Matrix a(2, 3, sample());
-        ERR_MESSAGE = "";
-        EXPECT_EQ(c.run(a.m), c.expected);
-        cplxshrink::fail_allocations_after(-1);
-        EXPECT_STREQ(ERR_MESSAGE, c.message);
+        {
+            Matrix a(2, 3, sample());
+            ERR_MESSAGE = "";
+            EXPECT_EQ(c.run(a.m), c.expected);
+            cplxshrink::fail_allocations_after(-1);
+            EXPECT_STREQ(ERR_MESSAGE, c.message);
+        }
+        EXPECT_EQ(cplxshrink::count_live_entries(), 0);  // kill_s_matrix released every entry
     }
 }
 
@@ -198,10 +201,13 @@ TEST(StoreFailures, MismatchedTwinsAreReported) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Matrix a(2, 3, sample());
-        damage_row_copy(a.m);
-        EXPECT_EQ(c.run(a.m), c.expected);
-        EXPECT_STREQ(ERR_MESSAGE, c.message);
+        {
+            Matrix a(2, 3, sample());
+            damage_row_copy(a.m);
+            EXPECT_EQ(c.run(a.m), c.expected);
+            EXPECT_STREQ(ERR_MESSAGE, c.message);
+        }
+        EXPECT_EQ(cplxshrink::count_live_entries(), 0);
     }
 }
 
@@ -421,10 +427,16 @@ TEST(StoreRandom, TwinsStayInStepWithTheDenseModel) {
                     for (int t = 1; t <= (is_row ? C : R); ++t) (is_row ? d.at(x, t) : d.at(t, x)) = next[t - 1];
             }
             ASSERT_EQ(check_m_data(&m.m), 0) << ERR_MESSAGE;
+            long stored = 0;
             for (int r = 1; r <= R; ++r)
-                for (int c = 1; c <= C; ++c) ASSERT_EQ(get_m_entry(&m.m, r, c), d.at(r, c)) << r << "," << c;
+                for (int c = 1; c <= C; ++c) {
+                    ASSERT_EQ(get_m_entry(&m.m, r, c), d.at(r, c)) << r << "," << c;
+                    stored += d.at(r, c) != 0;
+                }
+            ASSERT_EQ(cplxshrink::count_live_entries(), 2 * stored);  // two copies, nothing lost
         }
     }
+    EXPECT_EQ(cplxshrink::count_live_entries(), 0);
 }
 
 }  // namespace
