@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <set>
 
 #include "errors.h"
@@ -73,6 +74,31 @@ std::uint64_t hashweb(const std::uint8_t* k, std::size_t len)
 // The states after some number of crossings.  State s has its web at
 // webs[s*open .. s*open+open) and coefficients pool[off[s] .. off[s]+len[s]) standing for
 // the exponents lo[s], lo[s]+4, ...; len 0 is the zero coefficient.
+// The unsigned type of the same width, for magnitudes (std::make_unsigned does not
+// cover __int128 in strict C++).
+template <class T>
+struct MagType;
+template <>
+struct MagType<std::int64_t> {
+    using type = std::uint64_t;
+};
+template <>
+struct MagType<__int128> {
+    using type = unsigned __int128;
+};
+template <class T>
+using Mag = typename MagType<T>::type;
+
+// Assigns n zeros, growing the capacity geometrically: the pools grow a little at most
+// crossings, and an exact-size reallocation each time would fault in fresh pages.
+template <class T>
+void growassign(std::vector<T>& v, std::size_t n)
+{
+    if (n > v.capacity())
+        v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
+    v.assign(n, T{});
+}
+
 template <class Coef>
 struct States {
     std::int32_t open = 0;
@@ -82,6 +108,7 @@ struct States {
     std::vector<std::size_t> off;
     std::vector<std::uint32_t> len;
     std::vector<Coef> pool;
+    Mag<Coef> largest = 1; // the largest |coefficient| in the pool
 };
 
 // Where the four slots of the crossing being absorbed lead, and the new boundary.
@@ -157,7 +184,9 @@ inline std::int32_t smooth(const std::uint8_t* web, const std::int32_t* sm, cons
     return loops;
 }
 
-// Open-addressing set of webs; entries are state index + 1, 0 is empty.
+// Open-addressing set of webs.  An entry is the high 32 bits of the web's hash (where its
+// probe sequence starts) above the state index + 1; 0 is empty.  The stored hash spares
+// most byte comparisons of webs that merely share a probe sequence.
 class WebTable {
 public:
     void reset(std::size_t expected)
@@ -174,38 +203,45 @@ public:
     std::uint32_t find(const std::vector<std::uint8_t>& webs, std::size_t len, std::uint32_t count)
     {
         if ((used_ + 1) * 10 > slots_.size() * 7)
-            grow(webs, len);
+            grow();
         const std::uint8_t* key = webs.data() + static_cast<std::size_t>(count) * len;
-        std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hashweb(key, len) & mask;; i = (i + 1) & mask) {
-            const std::uint32_t e = slots_[i];
+        const std::uint64_t h = hashweb(key, len);
+        const std::uint64_t tag = h & 0xFFFFFFFF00000000ULL;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = (h >> 32) & mask;; i = (i + 1) & mask) {
+            const std::uint64_t e = slots_[i];
             if (e == 0) {
-                slots_[i] = count + 1;
+                slots_[i] = tag | (std::uint64_t{count} + 1);
                 ++used_;
                 return count;
             }
-            if (len == 0 || std::memcmp(webs.data() + static_cast<std::size_t>(e - 1) * len, key, len) == 0)
-                return e - 1;
+            if ((e & 0xFFFFFFFF00000000ULL) != tag)
+                continue;
+            const std::uint32_t idx = static_cast<std::uint32_t>(e) - 1;
+            if (len == 0 || std::memcmp(webs.data() + static_cast<std::size_t>(idx) * len, key, len) == 0)
+                return idx;
         }
     }
 
 private:
-    void grow(const std::vector<std::uint8_t>& webs, std::size_t len)
+    // Doubles the table.  Probes start at the hash's high 32 bits, the part an entry keeps,
+    // so entries are placed again without their webs.
+    void grow()
     {
-        std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
-        for (std::uint32_t e : old) {
+        for (std::uint64_t e : old) {
             if (e == 0)
                 continue;
-            std::size_t i = hashweb(webs.data() + static_cast<std::size_t>(e - 1) * len, len) & mask;
+            std::size_t i = (e >> 32) & mask;
             while (slots_[i] != 0)
                 i = (i + 1) & mask;
             slots_[i] = e;
         }
     }
 
-    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint64_t> slots_;
     std::size_t used_ = 0;
 };
 
@@ -221,8 +257,13 @@ struct StateSum {
     std::vector<std::uint8_t> loops;                 // per (state, smoothing): loops closed
     std::vector<std::int32_t> hi;                    // per new state: highest exponent
 
+    std::vector<std::uint32_t> fanin;                // per new state: contributions into it
+    std::uint32_t maxfanin = 0;
+
     void plan(const std::array<std::int32_t, 4>& x);
     void absorb(const std::array<std::int32_t, 4>& x, bool last);
+    template <bool Checked>
+    void addcontributions();
 };
 
 template <class Coef>
@@ -269,6 +310,63 @@ void StateSum<Coef>::plan(const std::array<std::int32_t, 4>& x)
 }
 
 template <class Coef>
+template <bool Checked>
+void StateSum<Coef>::addcontributions()
+{
+    bool overflow = false;
+    auto add = [&overflow](Coef& d, Coef v) {
+        if constexpr (Checked)
+            overflow |= __builtin_add_overflow(d, v, &d);
+        else
+            d += v;
+    };
+    auto sub = [&overflow](Coef& d, Coef v) {
+        if constexpr (Checked)
+            overflow |= __builtin_sub_overflow(d, v, &d);
+        else
+            d -= v;
+    };
+    for (std::size_t s = 0; s < cur.count; ++s) {
+        const Coef* src = cur.pool.data() + cur.off[s];
+        const std::size_t n = cur.len[s];
+        if (n == 0)
+            continue;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::uint32_t t = target[2 * s + k];
+            const std::int32_t l = loops[2 * s + k];
+            const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
+            Coef* dst = next.pool.data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
+            // delta^l = (-1)^l sum_i C(l,i) A^(4i - 2l), l <= 2.
+            switch (l) {
+            case 0:
+                for (std::size_t j = 0; j < n; ++j)
+                    add(dst[j], src[j]);
+                break;
+            case 1:
+                for (std::size_t j = 0; j < n; ++j) {
+                    sub(dst[j], src[j]);
+                    sub(dst[j + 1], src[j]);
+                }
+                break;
+            case 2:
+                for (std::size_t j = 0; j < n; ++j) {
+                    Coef twice = src[j];
+                    add(twice, src[j]);
+                    add(dst[j], src[j]);
+                    add(dst[j + 1], twice);
+                    add(dst[j + 2], src[j]);
+                }
+                break;
+            default:
+                throw InternalBug("bracket2: " + std::to_string(l) + " loops closed at one crossing");
+            }
+        }
+    }
+    if (overflow)
+        throw Overflow{};
+}
+
+template <class Coef>
 void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
 {
     static constexpr std::int32_t smA[4] = {1, 0, 3, 2};    // x0-x1, x2-x3: factor A
@@ -284,6 +382,8 @@ void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
     next.webs.resize((n2 + 1) * len);
     next.lo.clear();
     hi.clear();
+    fanin.clear();
+    maxfanin = 0;
     target.resize(n2);
     loops.resize(n2);
     table.reset(cur.count + 1);
@@ -300,11 +400,13 @@ void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
                 ++count;
                 next.lo.push_back(0);
                 hi.push_back(INT32_MIN);
+                fanin.push_back(0);
             }
             target[2 * s + k] = t;
             loops[2 * s + k] = static_cast<std::uint8_t>(l);
             if (cur.len[s] == 0)
                 continue;
+            maxfanin = std::max(maxfanin, ++fanin[t]);
             const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
             const std::int32_t end = first + 4 * static_cast<std::int32_t>(cur.len[s] - 1 + l);
             if (hi[t] == INT32_MIN) {
@@ -330,48 +432,24 @@ void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
         next.len[t] = hi[t] == INT32_MIN ? 0 : static_cast<std::uint32_t>((hi[t] - next.lo[t]) / 4 + 1);
         total += next.len[t];
     }
-    next.pool.assign(total, 0);
-    bool overflow = false;
-    for (std::size_t s = 0; s < cur.count; ++s) {
-        const Coef* src = cur.pool.data() + cur.off[s];
-        const std::size_t n = cur.len[s];
-        if (n == 0)
-            continue;
-        for (std::size_t k = 0; k < 2; ++k) {
-            const std::uint32_t t = target[2 * s + k];
-            const std::int32_t l = loops[2 * s + k];
-            const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
-            Coef* dst = next.pool.data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
-            // delta^l = (-1)^l sum_i C(l,i) A^(4i - 2l), l <= 2.
-            switch (l) {
-            case 0:
-                for (std::size_t j = 0; j < n; ++j)
-                    overflow |= __builtin_add_overflow(dst[j], src[j], &dst[j]);
-                break;
-            case 1:
-                for (std::size_t j = 0; j < n; ++j) {
-                    overflow |= __builtin_sub_overflow(dst[j], src[j], &dst[j]);
-                    overflow |= __builtin_sub_overflow(dst[j + 1], src[j], &dst[j + 1]);
-                }
-                break;
-            case 2:
-                for (std::size_t j = 0; j < n; ++j) {
-                    Coef twice;
-                    overflow |= __builtin_add_overflow(src[j], src[j], &twice);
-                    overflow |= __builtin_add_overflow(dst[j], src[j], &dst[j]);
-                    overflow |= __builtin_add_overflow(dst[j + 1], twice, &dst[j + 1]);
-                    overflow |= __builtin_add_overflow(dst[j + 2], src[j], &dst[j + 2]);
-                }
-                break;
-            default:
-                throw InternalBug("bracket2: " + std::to_string(l) + " loops closed at one crossing");
-            }
-        }
-    }
-    if (overflow)
-        throw Overflow{};
+    growassign(next.pool, total);
+    // Every coefficient of a contribution is at most 4 times the largest old one
+    // (delta^2 = A^-4 + 2 + A^4 adds three shifted copies, weights 1, 2, 1), so when
+    // fanin * 4 * largest fits, no sum of this crossing can overflow and the checks go.
+    const Mag<Coef> limit = static_cast<Mag<Coef>>(std::numeric_limits<std::int64_t>::max());
+    const Mag<Coef> cap = sizeof(Coef) == 8 ? limit : ~Mag<Coef>{0} >> 1;
+    const bool safe = cur.largest <= cap / (4 * static_cast<Mag<Coef>>(std::max<std::uint32_t>(maxfanin, 1)));
+    if (safe)
+        addcontributions<false>();
+    else
+        addcontributions<true>();
 
-    // Trim zeros at both ends of every window (cancellations), so they cost nothing later.
+    // Trim zeros at both ends of every window (cancellations), so they cost nothing later,
+    // and find the largest coefficient for the next crossing's bound.
+    Mag<Coef> largest = 0;
+    for (const Coef v : next.pool)
+        largest = std::max(largest, v < 0 ? Mag<Coef>{0} - static_cast<Mag<Coef>>(v) : static_cast<Mag<Coef>>(v));
+    next.largest = largest;
     for (std::uint32_t t = 0; t < count; ++t) {
         const Coef* c = next.pool.data() + next.off[t];
         std::uint32_t a = 0, b = next.len[t];
