@@ -79,11 +79,17 @@ bool State::nugtest(const Row& A, int x) const {
     return true;
 }
 
-// A stretch s..e of at least 6 points, leaving at least 6 outside, whose
+// A stretch st..e of at least 6 points, leaving at least 6 outside, whose
 // points all have their partners inside splits the diagram into two factors
 // of at least 3 crossings each.  The running minimum and maximum partner make
 // each start point one linear scan.
-void State::primetest(const Row& A, const Row& G) {
+//
+// A factor may itself be a diagram of the unknot (a non-alternating tangle of
+// a few crossings): reporting such a split as a connected sum would call a
+// prime knot composite.  So each factor is reduced on its own first; when one
+// of them is the unknot the diagram is replaced by the other factor (fewer
+// crossings, return true), and only two knotted factors end the run.
+bool State::primetest(Row& A, Row& G) {
     for (int st = 1; st <= np - 5; ++st) {
         int lo = np + 1;
         int hi = 0;
@@ -113,6 +119,7 @@ void State::primetest(const Row& A, const Row& G) {
                 const int x = q(e + i);
                 out.factor2.entries.push_back(q(A[x] - e) * G[x] * l2);
             }
+            if (keepKnottedFactor(out.factor1, out.factor2, A, G)) return true;
             appendf(out.resultText, "{%2d  1", out.factor1.crossings);
             for (int v : out.factor1.entries) appendf(out.resultText, "%4d", v);
             appendf(out.resultText, "} {%2d  1", out.factor2.crossings);
@@ -121,8 +128,45 @@ void State::primetest(const Row& A, const Row& G) {
             throw end;
         }
     }
+    return false;
 }
 
+namespace {
+
+std::vector<std::int32_t> asList(const Code& c) {
+    std::vector<std::int32_t> l{c.crossings, 0};
+    l.insert(l.end(), c.entries.begin(), c.entries.end());
+    return l;
+}
+
+}  // namespace
+
+// Runs the whole reducer on each factor.  When one factor is the unknot, A/G
+// become the other factor in canonical form and the result is true.  Any
+// other end of a factor's run (a broken diagram, an abort) ends this run too.
+bool State::keepKnottedFactor(const Code& f1, const Code& f2, Row& A, Row& G) {
+    const Code* fs[2] = {&f1, &f2};
+    for (int k = 0; k < 2; ++k) {
+        Outcome o = runReducer(asList(*fs[k]), opts);
+        if (o.kind == OutcomeKind::Reduced || o.kind == OutcomeKind::ConnectedSum) continue;
+        if (o.kind != OutcomeKind::Unknot) throw EarlyEnd{std::move(o)};
+        const Code& other = *fs[1 - k];
+        setmod(other.crossings);
+        redA.fill(0);
+        redG.fill(0);
+        for (int i = 1, j = 0; i < np; i += 2, ++j) {
+            const int v = other.entries[static_cast<std::size_t>(j)];
+            const int p = std::abs(v);
+            redA[i] = static_cast<std::int8_t>(p);
+            redA[p] = static_cast<std::int8_t>(i);
+            redG[i] = static_cast<std::int8_t>(v > 0 ? 1 : -1);
+            redG[p] = static_cast<std::int8_t>(v > 0 ? -1 : 1);
+        }
+        rectify(redA, redG, A, G);
+        return true;
+    }
+    return false;
+}
 
 namespace {
 
@@ -181,8 +225,8 @@ bool State::reduce(Row& A, Row& G) {
         relabel(*this, A, G, rb, redA, redG);
         return finish(2);
     }
-    // 3. Connected sum.
-    primetest(A, G);
+    // 3. Connected sum (or a trivial summand, which is dropped).
+    if (primetest(A, G)) return true;
 
     regionsOrEnd(*this, A);
     const RegionTables& t = red;

@@ -106,7 +106,8 @@ struct State {
     // Crossing-reducing moves (reduce.cpp).
     bool reduce(Row& A, Row& G);
     bool nugtest(const Row& A, int x) const;
-    void primetest(const Row& A, const Row& G);
+    bool primetest(Row& A, Row& G);
+    bool keepKnottedFactor(const Code& f1, const Code& f2, Row& A, Row& G);
 
     // Class search (search.cpp).
     bool filter();

@@ -238,6 +238,14 @@ TEST(Reduce, HandComputedResults) {
         // Two alternating trefoils one after the other.
         {"trefoil # trefoil", list({6, 0, 4, 6, 2, 10, 12, 8}), OutcomeKind::ConnectedSum,
          "{ 3  1   4   6   2} { 3  1   4   6   2}"},
+        // Trefoil then an unknotted 4-crossing summand (the figure-eight
+        // projection with one crossing changed; Regina simplifies it to 0
+        // crossings): the knot is the prime trefoil, not a connected sum.
+        {"trefoil # trivial summand", list({7, 0, 4, 6, 2, 10, 12, -14, 8}), OutcomeKind::Reduced,
+         "{ 3     4   6   2}"},
+        // Trivial summand first, the trefoil after it.
+        {"trivial summand # trefoil", list({7, 0, 4, 6, -8, 2, 12, 14, 10}), OutcomeKind::Reduced,
+         "{ 3     4   6   2}"},
         // Trefoil then a mirrored figure-eight: factors made to start positive.
         {"trefoil # figure-eight", list({7, 0, 4, 6, 2, -10, -12, -14, -8}), OutcomeKind::ConnectedSum,
          "{ 3  1   4   6   2} { 4  1   4   6   8   2}"},
