@@ -13,7 +13,7 @@ echo "No peer: the dense route (GP's own matsnf) is the comparison."
 gp -q -f --default parisize=1000000000 --default parisizemax=4000000000 <<GP
 read("$lib");
 read("$here/complexes.gp");
-bench_sparse([4, 8, 12, 16, 20, 24, 28, 32]);
+bench_sparse([4, 8, 12, 16, 20, 24, 28, 32, 35]);
 print();
-bench_dense([8, 16, 23, 32], $limit);
+bench_dense([8, 16, 23, 32, 45], $limit);
 GP
