@@ -21,6 +21,7 @@
 #include <sys/mman.h>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -102,8 +103,11 @@ struct EntryHeap {
     // complex then walks its lists with far fewer TLB misses.
     static constexpr std::size_t kFirstBlock = 4096;
     static constexpr std::size_t kLargestBlock = (std::size_t{2} << 20) / sizeof(v_entry);
+    struct FreeCells {
+        void operator()(v_entry *cells) const { std::free(cells); }
+    };
     struct Block {
-        v_entry *cells;
+        std::unique_ptr<v_entry[], FreeCells> cells;
         std::size_t size;
     };
     std::vector<Block> blocks;
@@ -125,11 +129,11 @@ struct EntryHeap {
         if (!memory) return false;
         // A hint only: where huge pages are not available nothing changes.
         if (size == kLargestBlock) madvise(memory, bytes, MADV_HUGEPAGE);
+        Block block{std::unique_ptr<v_entry[], FreeCells>(static_cast<v_entry *>(memory)), size};
         try {
-            blocks.push_back(Block{static_cast<v_entry *>(memory), size});
+            blocks.push_back(std::move(block));
         } catch (const std::bad_alloc &) {
-            std::free(memory);
-            return false;
+            return false;  // `block` still owns the memory and releases it
         }
         poison(memory, bytes);
         used_in_last = 0;
@@ -154,10 +158,7 @@ struct EntryHeap {
         free_list = cell;
         poison(cell, sizeof *cell);
         if (--live == 0) {
-            for (const Block &b : blocks) {
-                unpoison(b.cells, b.size * sizeof(v_entry));
-                std::free(b.cells);
-            }
+            for (const Block &b : blocks) unpoison(b.cells.get(), b.size * sizeof(v_entry));
             blocks.clear();
             blocks.shrink_to_fit();
             used_in_last = 0;
