@@ -15,11 +15,15 @@
 // A part read backwards has its orientation reversed, so every crossing with exactly one
 // passage in it changes sign (both of its passages are rewritten).
 //
-// The determinant is the permutation expansion run row by row with merging: after row d
-// every partial expansion is keyed by the set of columns it has used, and expansions with
-// the same set are added, so the work is bounded by the number of column sets reached
-// rather than the number of permutations.  The literal expansion (`detr`) is kept as the
-// reference it is tested against.
+// The determinant is the permutation expansion over the entries that are not zero, run
+// depth first with the product of the rows so far kept per depth (one multiplication per
+// node instead of one per row at every leaf), a branch cut as soon as a later row has no
+// free non-zero column, and the terms summed into a dense grid of coefficients.  The
+// literal expansion (`detr`, on `twopoly` values throughout) is kept as the reference it
+// is tested against.  Merging the expansions that used the same columns (a subset
+// dynamic programme) was tried and measured 3 to 13 times slower on these matrices: the
+// merged sums are large polynomials multiplied again at every row, while the products
+// along one branch stay a few terms long.
 #include "invariants.h"
 
 #include <algorithm>
@@ -195,12 +199,6 @@ void alexrow(twomatrix& a, std::size_t row, position pos, int sign, const std::a
     }
 }
 
-void negate(twopoly& p)
-{
-    for (poly& t : p.terms)
-        shiftpoly(t, 0, true);
-}
-
 } // namespace
 
 poly bracket(const struct link& l, std::int32_t k)
@@ -308,49 +306,163 @@ twopoly pgenalexander(const PD& p)
     return det(a, 2 * p.n, &k.zero);
 }
 
+namespace {
+
+// One monomial c s^s t^t of a sparse polynomial; a `Terms` list is sorted by (t, s) and
+// holds no zero coefficient.
+struct Term {
+    std::int64_t s, t;
+    coeff c;
+};
+using Terms = std::vector<Term>;
+
+Terms termsof(const twopoly& p)
+{
+    Terms out;
+    for (std::size_t i = 0; i < p.terms.size(); ++i)
+        for (std::size_t j = 0; j < p.terms[i].coeffs.size(); ++j)
+            if (p.terms[i].coeffs[j] != 0)
+                out.push_back({p.terms[i].m + static_cast<std::int64_t>(j), p.m + static_cast<std::int64_t>(i),
+                               p.terms[i].coeffs[j]});
+    return out;
+}
+
+coeff mulchecked(coeff a, coeff b)
+{
+    coeff r;
+    if (__builtin_mul_overflow(a, b, &r))
+        throw LimitExceeded("det: a coefficient beyond 128 bits");
+    return r;
+}
+
+coeff addchecked(coeff a, coeff b)
+{
+    coeff r;
+    if (__builtin_add_overflow(a, b, &r))
+        throw LimitExceeded("det: a coefficient beyond 128 bits");
+    return r;
+}
+
+// out = a * e.  A monomial factor keeps the order; otherwise the products are sorted and
+// equal monomials combined.  Assumes out is neither a nor e.
+void multiplyterms(const Terms& a, const Terms& e, Terms& out)
+{
+    out.clear();
+    for (const Term& x : a)
+        for (const Term& y : e)
+            out.push_back({x.s + y.s, x.t + y.t, mulchecked(x.c, y.c)});
+    if (e.size() <= 1)
+        return;
+    std::sort(out.begin(), out.end(), [](const Term& x, const Term& y) {
+        return x.t != y.t ? x.t < y.t : x.s < y.s;
+    });
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (k > 0 && out[k - 1].s == out[i].s && out[k - 1].t == out[i].t)
+            out[k - 1].c = addchecked(out[k - 1].c, out[i].c);
+        else
+            out[k++] = out[i];
+        if (out[k - 1].c == 0)
+            --k;
+    }
+    out.resize(k);
+}
+
+// The expansion of `det`: the entries as term lists, a mask of the non-zero columns of
+// every row, the partial product of every depth, and the sum as a dense grid over the
+// exponent box that every product lies in.
+struct DetRun {
+    std::size_t m = 0;
+    std::vector<std::vector<Terms>> entry;
+    std::vector<std::uint64_t> rowmask;
+    std::vector<Terms> partial;
+    std::int64_t slo = 0, tlo = 0, width = 0;
+    std::vector<coeff> sum;
+    std::uint64_t nodes = 0;
+
+    void expand(std::size_t d, std::uint64_t used, bool odd);
+};
+
+// Row d onwards, columns `used` taken, `odd` the parity of the inversions so far.
+void DetRun::expand(std::size_t d, std::uint64_t used, bool odd)
+{
+    if (++nodes > maxdetnodes)
+        throw LimitExceeded("det: more than " + num(static_cast<std::int64_t>(maxdetnodes)) +
+                            " partial expansions");
+    if (d == m) {
+        for (const Term& x : partial[d]) {
+            coeff& cell = sum[static_cast<std::size_t>((x.t - tlo) * width + (x.s - slo))];
+            cell = addchecked(cell, odd ? -x.c : x.c);
+        }
+        return;
+    }
+    // A later row whose non-zero columns are all taken ends this branch.
+    for (std::size_t r = d + 1; r < m; ++r)
+        if ((rowmask[r] & ~used) == 0)
+            return;
+    for (std::uint64_t free = rowmask[d] & ~used; free != 0; free &= free - 1) {
+        const int c = std::countr_zero(free);
+        const std::uint64_t bit = std::uint64_t{1} << c;
+        // Each earlier row that took a larger column makes one inversion.
+        const bool flip = std::popcount(used & ~(bit | (bit - 1))) % 2 != 0;
+        multiplyterms(partial[d], entry[d][static_cast<std::size_t>(c)], partial[d + 1]);
+        if (!partial[d + 1].empty())
+            expand(d + 1, used | bit, odd != flip);
+    }
+}
+
+} // namespace
+
 twopoly det(const twomatrix& a, std::int32_t m, const twopoly* zero)
 {
     if (m < 0 || m > maxdetsize)
         throw LimitExceeded("det: a matrix of size " + num(m) + " is beyond " + num(maxdetsize));
     if (a.size() != static_cast<std::size_t>(m))
         throw BadInput("det: the matrix has " + num(static_cast<std::int64_t>(a.size())) + " rows, not " + num(m));
-    for (const auto& row : a)
-        if (row.size() != static_cast<std::size_t>(m))
+    DetRun run;
+    run.m = a.size();
+    run.entry.resize(run.m);
+    run.rowmask.assign(run.m, 0);
+    // The box of exponents: every product takes one entry per row.
+    std::int64_t slo = 0, shi = 0, tlo = 0, thi = 0;
+    for (std::size_t d = 0; d < run.m; ++d) {
+        if (a[d].size() != run.m)
             throw BadInput("det: a row of the matrix does not have " + num(m) + " entries");
-
-    struct State {
-        std::uint64_t used; // the columns taken by rows 0..d-1
-        twopoly value;      // the signed sum of the products over those rows
-    };
-    std::vector<State> cur{{0, twopoly{{poly({1}, 0)}, 0}}}, next;
-    for (std::size_t d = 0; d < a.size(); ++d) {
-        next.clear();
-        for (const State& st : cur)
-            for (std::size_t c = 0; c < a[d].size(); ++c) {
-                const std::uint64_t bit = std::uint64_t{1} << c;
-                if ((st.used & bit) != 0 || a[d][c] == zero)
-                    continue;
-                // Each earlier row that took a larger column makes one inversion.
-                const int larger = std::popcount(st.used & ~(bit | (bit - 1)));
-                twopoly v = multtwopoly(st.value, *a[d][c]);
-                if (larger % 2 != 0)
-                    negate(v);
-                next.push_back({st.used | bit, std::move(v)});
+        std::int64_t rs0 = INT64_MAX, rs1 = INT64_MIN, rt0 = INT64_MAX, rt1 = INT64_MIN;
+        run.entry[d].resize(run.m);
+        for (std::size_t c = 0; c < run.m; ++c) {
+            if (a[d][c] == zero)
+                continue;
+            Terms t = termsof(*a[d][c]);
+            if (t.empty())
+                continue; // zero by value: no permutation through it contributes
+            for (const Term& x : t) {
+                rs0 = std::min(rs0, x.s), rs1 = std::max(rs1, x.s);
+                rt0 = std::min(rt0, x.t), rt1 = std::max(rt1, x.t);
             }
-        std::stable_sort(next.begin(), next.end(),
-                         [](const State& x, const State& y) { return x.used < y.used; });
-        cur.clear();
-        for (State& st : next) {
-            if (!cur.empty() && cur.back().used == st.used)
-                cur.back().value = addtwopoly(cur.back().value, st.value);
-            else
-                cur.push_back(std::move(st));
+            run.entry[d][c] = std::move(t);
+            run.rowmask[d] |= std::uint64_t{1} << c;
         }
-        if (cur.size() > maxdetstates)
-            throw LimitExceeded("det: more than " + num(static_cast<std::int64_t>(maxdetstates)) +
-                                " partial expansions after row " + num(static_cast<std::int64_t>(d) + 1));
+        if (run.rowmask[d] == 0)
+            return twopoly{};
+        slo += rs0, shi += rs1, tlo += rt0, thi += rt1;
     }
-    return cur.empty() ? twopoly{} : std::move(cur.front().value);
+    const std::int64_t width = shi - slo + 1, height = thi - tlo + 1;
+    if (width > maxdetgrid || height > maxdetgrid || width * height > maxdetgrid)
+        throw LimitExceeded("det: exponents span more than " + num(maxdetgrid) + " monomials");
+    run.slo = slo, run.tlo = tlo, run.width = width;
+    run.sum.assign(static_cast<std::size_t>(width * height), 0);
+    run.partial.resize(run.m + 1);
+    run.partial[0] = {Term{0, 0, 1}};
+    run.expand(0, 0, false);
+
+    std::vector<poly> terms;
+    for (std::int64_t t = 0; t < height; ++t) {
+        const auto row = run.sum.begin() + static_cast<std::ptrdiff_t>(t * width);
+        terms.emplace_back(std::vector<coeff>(row, row + static_cast<std::ptrdiff_t>(width)),
+                           static_cast<std::int32_t>(slo));
+    }
+    return twopoly(std::move(terms), static_cast<std::int32_t>(tlo));
 }
 
 void detr(const twomatrix& a, std::int32_t m, twopoly& sum, std::vector<std::int32_t>& perm,

@@ -49,15 +49,18 @@ twopoly pgenalexander(const PD& p);
 // to be zero point to one shared zero value; det and detr skip them by pointer identity.
 using twomatrix = std::vector<std::vector<const twopoly*>>;
 
-// Bounds of `det`: at most 64 columns (a used-column set is one 64-bit mask) and at most
-// this many distinct partial expansions alive after any row.
+// Bounds of `det`: at most 64 columns (a set of used columns is one 64-bit mask), at most
+// maxdetnodes partial permutations visited (about a minute), and exponents spanning at
+// most maxdetgrid monomials s^i t^j.
 constexpr std::int32_t maxdetsize = 64;
-constexpr std::size_t maxdetstates = std::size_t{1} << 20;
+constexpr std::uint64_t maxdetnodes = std::uint64_t{1} << 30;
+constexpr std::int64_t maxdetgrid = std::int64_t{1} << 24;
 
-// The determinant of the m x m matrix a.  The rows are expanded one at a time and the
-// partial expansions that have used the same set of columns are merged (their signed
-// products added), which is the permutation expansion with equal sub-sums shared.
-// Throws LimitExceeded beyond maxdetsize or maxdetstates.
+// The determinant of the m x m matrix a: the permutation expansion over the non-zero
+// entries, depth first, keeping the product of the rows so far and cutting a branch as
+// soon as a later row has no free non-zero column.  The result spans the whole box of
+// exponents its terms could reach (zero coefficients included).  Throws LimitExceeded
+// beyond the bounds above.
 twopoly det(const twomatrix& a, std::int32_t m, const twopoly* zero);
 
 // The plain permutation expansion: for depth d < m it tries every unused column c, in

@@ -214,7 +214,7 @@ TEST_F(Invariants, GeneralisedAlexanderFromCodeAndFromPDAgree)
 // The relations of a classical diagram are dependent: the determinant vanishes.
 TEST_F(Invariants, GeneralisedAlexanderVanishesOnClassicalKnots)
 {
-    for (const CensusRow& r : readcensus(8)) {
+    for (const CensusRow& r : readcensus(10)) {
         SCOPED_TRACE(r.name);
         const code c = parsecode(r.gauss);
         EXPECT_TRUE(iszerotwo(genalexander(c)));
@@ -251,6 +251,8 @@ TEST_F(Invariants, DeterminantAgreesWithThePermutationExpansion)
         twopoly{{poly({-1}, 0)}, 0},          twopoly{{poly({1}, 1)}, 0},
         twopoly{{poly({1}, 0)}, -1},          twopoly{{poly({1}, 0), poly({-1}, 1)}, 0},
         twopoly{{poly({2, 0, 3}, -1)}, 2},
+        twopoly{{poly({0, 0}, 3)}, 1}, // zero by value, not by identity
+        twopoly{{poly({1}, 1), poly({0, 1}, 0)}, 0}, // s + s t: like powers of s in two terms
     };
     // By hand: [[s, -1], [1 - st, t^-1]] = s t^-1 + 1 - s t.
     const twomatrix h{{&values[1], &values[0]}, {&values[3], &values[2]}};
@@ -271,6 +273,10 @@ TEST_F(Invariants, DeterminantAgreesWithThePermutationExpansion)
         }
     const twomatrix big(65, std::vector<const twopoly*>(65, &zero));
     EXPECT_THROW(det(big, 65, &zero), LimitExceeded);
+    // Entries s^-(2^23) and s^(2^23) in one row: products span more monomials than the
+    // sum's grid may hold.
+    const twopoly low{{poly({1}, -(1 << 23))}, 0}, high{{poly({1}, 1 << 23)}, 0};
+    EXPECT_THROW(det(twomatrix{{&low, &high}, {&values[0], &values[0]}}, 2, &zero), LimitExceeded);
 }
 
 TEST_F(Invariants, MirrorsAreInvolutions)
