@@ -110,4 +110,30 @@ TEST_F(Cable, CensusOneAndTwoStrands)
     EXPECT_EQ(rows, 801);
 }
 
+TEST_F(Cable, FourCables)
+{
+    // Expected values: Regina 7.3, Link.parallel(4, Framing.Seifert).jones() on the census
+    // PD codes of the same knots.
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* jones;
+    };
+    const Case cases[] = {
+        {"3_1", "O1+U2+O3+U1+O2+U3+",
+         "-A^-142+A^-138+A^-130-A^-114-A^-106-A^-98+A^-94-A^-90+A^-86+A^-78+A^-70+A^-62-3A^-46+3A^-42-A^-38+3A^-34-A^-30-A^-22-3A^-18-A^-14-3A^-10-A^-6-2A^-2"},
+        {"4_1", "O1+U2+O3-U4-O2+U1+O4-U3-",
+         "-A^-86+A^-82+A^-74-A^-66-A^-58+A^-54-A^-46+A^-34-3A^-26+3A^-22-A^-6-3A^-2-3A^2-A^6+3A^22-3A^26+A^34-A^46+A^54-A^58-A^66+A^74+A^82-A^86"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(plainpoly(multijonespoly(parsecode(c.code), 4)), c.jones);
+    }
+    // The 4-cable of a 10-crossing knot of writhe 6 (10a_75): 232 crossings, summed by
+    // both state sums.
+    const PD p = link2PD(cablelink(parsecode("O1+U2+O3+U4+O5+U6+O7+U8+O9-U10-O8+U7+O6+U5+O4+U3+O2+U1+O10-U9-"), 4));
+    ASSERT_EQ(p.n, 232);
+    EXPECT_EQ(comparepoly(bracket2(p), bracketweb(p)), 0);
+}
+
 } // namespace
