@@ -31,10 +31,10 @@ GEN build_result() {
         return result;
     }
     pari_ENDCATCH;
-    return nullptr;  // not reached: both branches above leave the function
+    return nullptr; // not reached: both branches above leave the function
 }
 
-}  // namespace
+} // namespace
 
 extern "C" GEN reduce_s_complex(long n, GEN counts, GEN lists, GEN entry_counts, long flags) {
     const pari_sp av = avma;
@@ -52,6 +52,8 @@ extern "C" GEN reduce_s_complex(long n, GEN counts, GEN lists, GEN entry_counts,
         const int sig = PARI_SIGINT_pending;
         PARI_SIGINT_pending = 0;
         raise(sig);
+        // The handler normally leaves by longjmp; if it returned, the state is gone.
+        pari_err(e_MISC, "%s", "reduce_s_complex: interrupted");
     }
     if (phase.outcome == Outcome::Done) {
         GEN result = build_result();
@@ -59,7 +61,8 @@ extern "C" GEN reduce_s_complex(long n, GEN counts, GEN lists, GEN entry_counts,
         return gerepileupto(av, result);
     }
     release_state();
-    if (phase.outcome == Outcome::Overflow) pari_err_OVERFLOW("t_INT-->long");
+    if (phase.outcome == Outcome::Overflow)
+        pari_err_OVERFLOW("t_INT-->long");
     pari_err(e_MISC, "%s", phase.message);
-    return nullptr;  // not reached
+    return nullptr; // not reached
 }

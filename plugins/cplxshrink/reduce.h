@@ -27,25 +27,28 @@ namespace cplxshrink {
 
 // One map of the complex, loaded into the store on first use.
 class LoadedMap {
-public:
+  public:
     LoadedMap() = default;
-    LoadedMap(const LoadedMap &) = delete;
-    LoadedMap &operator=(const LoadedMap &) = delete;
-    LoadedMap(LoadedMap &&other) noexcept : m_(other.m_), loaded_(other.loaded_) { other.loaded_ = false; }
-    LoadedMap &operator=(LoadedMap &&) = delete;
+    LoadedMap(const LoadedMap&) = delete;
+    LoadedMap& operator=(const LoadedMap&) = delete;
+    LoadedMap(LoadedMap&& other) noexcept : m_(other.m_), loaded_(other.loaded_) {
+        other.loaded_ = false;
+    }
+    LoadedMap& operator=(LoadedMap&&) = delete;
     ~LoadedMap() {
-        if (loaded_) kill_s_matrix(&m_);
+        if (loaded_)
+            kill_s_matrix(&m_);
     }
 
     bool loaded() const { return loaded_; }
-    s_matrix &matrix() { return m_; }
+    s_matrix& matrix() { return m_; }
     // init_s_matrix into the held record; false (ERR_MESSAGE set) on failure.
     bool init(std::int32_t nrows, std::int32_t ncols) {
         loaded_ = init_s_matrix(&m_, nrows, ncols) == 0;
         return loaded_;
     }
 
-private:
+  private:
     s_matrix m_{};
     bool loaded_ = false;
 };
@@ -54,13 +57,13 @@ private:
 // Only the groups low..high take part (the first unbroken run of positive counts).
 struct ReduceState {
     std::int32_t nspaces = 0;
-    std::vector<std::int32_t> dims;   // input generator counts
-    std::vector<std::int32_t> ngens;  // generators still alive
-    std::vector<LoadedMap> maps;      // nspaces-1 maps, loaded lazily
+    std::vector<std::int32_t> dims;  // input generator counts
+    std::vector<std::int32_t> ngens; // generators still alive
+    std::vector<LoadedMap> maps;     // nspaces-1 maps, loaded lazily
     std::int32_t low = 0;
     std::int32_t high = 0;
-    GEN in_maps = nullptr;    // the call's entry lists
-    GEN in_counts = nullptr;  // the call's entry counts
+    GEN in_maps = nullptr;   // the call's entry lists
+    GEN in_counts = nullptr; // the call's entry counts
     // Scratch for matr2pari, sized once: position of each row in the result (0 when
     // left out), and the columns that go into the result.
     std::vector<std::int32_t> row_pos;
@@ -72,7 +75,7 @@ enum class Outcome { Done, Failed, Overflow };
 
 struct PhaseResult {
     Outcome outcome = Outcome::Done;
-    const char *message = nullptr;  // the text for Outcome::Failed
+    const char* message = nullptr; // the text for Outcome::Failed
 };
 
 // Phase one: sets up the library-wide state and runs the passes the flags ask for,
@@ -89,4 +92,4 @@ void release_state() noexcept;
 // Whether a working state is currently held (false between calls).
 bool has_state() noexcept;
 
-}  // namespace cplxshrink
+} // namespace cplxshrink

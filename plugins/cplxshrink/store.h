@@ -6,10 +6,10 @@
 // entries, which is what the elimination of unit entries in a chain complex needs.
 //
 // The records and functions below form a C interface for compiled callers (this
-// header is valid C); their layout and names are fixed.  Every operation numbers rows and columns from 1.
-// A failing operation points ERR_MESSAGE at a fixed text "routine: description"
-// and returns its failure value (-1, or STORE_FAILURE for the two operations that
-// return a matrix value); on success ERR_MESSAGE is left unchanged.
+// header is valid C); their layout and names are fixed.  Every operation numbers rows and columns
+// from 1. A failing operation points ERR_MESSAGE at a fixed text "routine: description" and returns
+// its failure value (-1, or STORE_FAILURE for the two operations that return a matrix value); on
+// success ERR_MESSAGE is left unchanged.
 #pragma once
 
 #include <stdint.h>
@@ -26,14 +26,14 @@ extern "C" {
 typedef struct v_entry {
     int32_t index;
     int32_t value;
-    struct v_entry *next;  // entry with the next larger index, or null
+    struct v_entry* next; // entry with the next larger index, or null
 } v_entry;
 
 // One row or column.  `num_entries` is the length of the list starting at `head`;
 // the sentinel -1 marks a deleted row or column, whose list is empty for good.
 typedef struct s_vector {
     int32_t num_entries;
-    v_entry *head;  // entry with the smallest index, or null
+    v_entry* head; // entry with the smallest index, or null
 } s_vector;
 
 // The matrix record, owned by the caller; the vector arrays and all entries belong
@@ -42,29 +42,29 @@ typedef struct s_vector {
 typedef struct s_matrix {
     int32_t nrows;
     int32_t ncols;
-    s_vector *rows;
-    s_vector *cols;
+    s_vector* rows;
+    s_vector* cols;
 } s_matrix;
 
 // The text of the last failure of any store or reduction operation.
-extern const char *ERR_MESSAGE;
+extern const char* ERR_MESSAGE;
 
-int init_s_matrix(s_matrix *M, int32_t nrows, int32_t ncols);
-void kill_s_matrix(s_matrix *M);
-int32_t get_m_entry(s_matrix *M, int32_t i, int32_t j);
-int add_m_entry(s_matrix *M, int32_t i, int32_t j, int32_t v);
-int32_t remove_m_entry(s_matrix *M, int32_t i, int32_t j);
-int erase_m_row(s_matrix *M, int32_t i, int flag);
-int erase_m_column(s_matrix *M, int32_t j, int flag);
-int32_t add_m_rows(s_matrix *M, int32_t a, int32_t b, int c);
-int32_t add_m_cols(s_matrix *M, int32_t a, int32_t b, int c);
-int check_v_data(const s_vector *v, int32_t largest, int32_t k, const s_vector *other);
-int check_m_data(const s_matrix *M);
-int print_s_vector(const s_vector *v);
-int print_s_matrix(const s_matrix *M);
+int init_s_matrix(s_matrix* M, int32_t nrows, int32_t ncols);
+void kill_s_matrix(s_matrix* M);
+int32_t get_m_entry(s_matrix* M, int32_t i, int32_t j);
+int add_m_entry(s_matrix* M, int32_t i, int32_t j, int32_t v);
+int32_t remove_m_entry(s_matrix* M, int32_t i, int32_t j);
+int erase_m_row(s_matrix* M, int32_t i, int flag);
+int erase_m_column(s_matrix* M, int32_t j, int flag);
+int32_t add_m_rows(s_matrix* M, int32_t a, int32_t b, int c);
+int32_t add_m_cols(s_matrix* M, int32_t a, int32_t b, int c);
+int check_v_data(const s_vector* v, int32_t largest, int32_t k, const s_vector* other);
+int check_m_data(const s_matrix* M);
+int print_s_vector(const s_vector* v);
+int print_s_matrix(const s_matrix* M);
 
 #ifdef __cplusplus
-}  // extern "C"
+} // extern "C"
 
 namespace cplxshrink {
 
@@ -76,8 +76,8 @@ inline constexpr std::int32_t STORE_VALUE_LIMIT = 1073741823;
 
 // The text forms of print_s_vector and print_s_matrix, appended to `out`.
 // Same results and messages as the printing operations.
-int sprint_s_vector(const s_vector &v, std::string &out);
-int sprint_s_matrix(const s_matrix &M, std::string &out);
+int sprint_s_vector(const s_vector& v, std::string& out);
+int sprint_s_matrix(const s_matrix& M, std::string& out);
 
 // The number of entries currently held by all matrices together (entries live in
 // a recycling heap, so this is how a test sees that everything was released).
@@ -88,5 +88,5 @@ long count_live_entries();
 // default) lets all of them succeed.
 void fail_allocations_after(long n);
 
-}  // namespace cplxshrink
-#endif  // __cplusplus
+} // namespace cplxshrink
+#endif // __cplusplus

@@ -24,7 +24,7 @@
 namespace {
 
 struct PariFree {
-    void operator()(char *text) const { pari_free(text); }
+    void operator()(char* text) const { pari_free(text); }
 };
 using PariText = std::unique_ptr<char, PariFree>;
 
@@ -32,17 +32,20 @@ using PariText = std::unique_ptr<char, PariFree>;
 // to release); anything else through GENtostr, whose malloc'ed buffer is owned.
 struct EntryText {
     PariText owned;
-    const char *text;
+    const char* text;
     explicit EntryText(GEN x)
         : owned(typ(x) == t_STR ? nullptr : GENtostr(x)), text(owned ? owned.get() : GSTR(x)) {}
     long length() const { return static_cast<long>(std::strlen(text)); }
 };
 
 // Printed width of an entry: its text plus the two quotes of a string.
-long entry_width(GEN x) { return EntryText(x).length() + (typ(x) == t_STR ? 2 : 0); }
+long entry_width(GEN x) {
+    return EntryText(x).length() + (typ(x) == t_STR ? 2 : 0);
+}
 
 void put_blanks(long count) {
-    for (long b = 0; b < count; ++b) pariputc(' ');
+    for (long b = 0; b < count; ++b)
+        pariputc(' ');
 }
 
 void put_entry(GEN x, long width, long flag) {
@@ -61,11 +64,12 @@ void put_entry(GEN x, long width, long flag) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" void prettygrid(GEN x, long flag) {
     // 1. Only matrices.
-    if (typ(x) != t_MAT) pari_err(e_MISC, "%s", "the argument is not a matrix");
+    if (typ(x) != t_MAT)
+        pari_err(e_MISC, "%s", "the argument is not a matrix");
     // 2. No columns, or columns without rows.
     const long ncols = lg(x) - 1;
     if (ncols == 0 || lg(gel(x, 1)) == 1) {
@@ -78,17 +82,20 @@ extern "C" void prettygrid(GEN x, long flag) {
     GEN widths = cgetg(ncols + 1, t_VECSMALL);
     for (long j = 1; j <= ncols; ++j) {
         widths[j] = 0;
-        for (long i = 1; i <= nrows; ++i) widths[j] = std::max(widths[j], entry_width(gcoeff(x, i, j)));
+        for (long i = 1; i <= nrows; ++i)
+            widths[j] = std::max(widths[j], entry_width(gcoeff(x, i, j)));
     }
     // 4. Inner width of a line: the columns and two blanks per gap.
     long inner = 2 * (ncols - 1);
-    for (long j = 1; j <= ncols; ++j) inner += widths[j];
+    for (long j = 1; j <= ncols; ++j)
+        inner += widths[j];
     // 5. A fresh line, then 6. the rows with separator lines between them.
     pariputc('\n');
     for (long i = 1; i <= nrows; ++i) {
         pariputc('[');
         for (long j = 1; j <= ncols; ++j) {
-            if (j > 1) pariputs("  ");
+            if (j > 1)
+                pariputs("  ");
             put_entry(gcoeff(x, i, j), widths[j], flag);
         }
         pariputs("]\n");

@@ -8,7 +8,7 @@
 
 static int failures = 0;
 
-static void expect(int ok, const char *what) {
+static void expect(int ok, const char* what) {
     if (!ok) {
         printf("FAILED: %s (ERR_MESSAGE: %s)\n", what, ERR_MESSAGE);
         ++failures;
@@ -18,7 +18,8 @@ static void expect(int ok, const char *what) {
 int main(void) {
     s_matrix m;
     expect(init_s_matrix(&m, 0, 2) == -1, "init with 0 rows fails");
-    expect(strcmp(ERR_MESSAGE, "init_s_matrix: number of rows or columns is too small") == 0, "its message");
+    expect(strcmp(ERR_MESSAGE, "init_s_matrix: number of rows or columns is too small") == 0,
+           "its message");
     expect(init_s_matrix(&m, 2, 2) == 0, "init 2x2");
     expect(add_m_entry(&m, 1, 1, 1) == 0 && add_m_entry(&m, 2, 1, -1) == 0, "two entries");
     expect(get_m_entry(&m, 0, 1) == 2147483647, "row 0 is refused");
