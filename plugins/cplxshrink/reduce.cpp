@@ -146,6 +146,7 @@ void assign_matrix(s_matrix& m, GEN list, GEN count_gen) {
 }
 
 // Loads d_k (dims[k+1] rows, dims[k] columns) from component k+1 of the lists.
+// Assumes 0 <= k < nspaces - 1.
 s_matrix& ensure_loaded(ReduceState& s, std::int32_t k) {
     LoadedMap& map = s.maps[static_cast<std::size_t>(k)];
     if (map.loaded())
@@ -164,6 +165,7 @@ void check(int status) {
 }
 
 // Deletes generator g of group q: its row in d_{q-1} and its column in d_q.
+// Assumes low <= q <= high and that g is alive.
 void delete_generator(ReduceState& s, std::int32_t q, std::int32_t g) {
     if (s.low < q)
         check(erase_m_row(&ensure_loaded(s, q - 1), g, 1));
@@ -173,6 +175,7 @@ void delete_generator(ReduceState& s, std::int32_t q, std::int32_t g) {
 }
 
 // One pass over the generators of C_k in direction d (+1 forward, -1 backward).
+// Assumes low < k <= high for d = +1 and low <= k < high for d = -1.
 bool reduce_gens(ReduceState& s, std::int32_t k, int d) {
     // 1. The maps the pass reads.
     if (s.low < k && k - 1 < s.high)
@@ -313,6 +316,7 @@ PhaseResult run_reduction(long n, GEN counts, GEN lists, GEN entry_counts, long 
 // Creates PARI objects only; the maps it reads were loaded and checked by
 // prepare_result.  The outer vector comes first and its components after it, so
 // that the caller can hand the result to gerepileupto.
+// Assumes run_reduction succeeded and the state is still held.
 GEN matr2pari() {
     ReduceState& s = *work;
     const std::int32_t n = s.nspaces;
