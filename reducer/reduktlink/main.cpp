@@ -1,0 +1,34 @@
+// reduktlink: the knot diagram reducer as the Mathematica function fReduktML,
+// over a link named by -linkname fd:N (see mlink.h for the wire form).
+#include "linkprogram.h"
+
+#include <csignal>
+
+#ifndef REDUKTLINK_DIAGNOSTIC
+#define REDUKTLINK_DIAGNOSTIC 0
+#endif
+
+namespace {
+
+// Set by SIGTERM and SIGINT; the yield function turns it into *done* and
+// *abort*, as closing the program's window does on a windowed platform.
+volatile std::sig_atomic_t signalled = 0;
+
+extern "C" void onSignal(int) {
+    signalled = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a waiting read wakes up and yields
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+
+    reduktlink::Config config;
+    config.diagnostic = REDUKTLINK_DIAGNOSTIC != 0;
+    return reduktlink::runLinkProgram(argc, argv, config, signalled);
+}
