@@ -1,0 +1,3 @@
+if(TARGET cplxshrink)
+  add_fuzz_harness(cplxshrink LIBS cplxshrink)
+endif()

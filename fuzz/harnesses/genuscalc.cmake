@@ -1,0 +1,3 @@
+if(TARGET genuscalc_core)
+  add_fuzz_harness(genuscalc LIBS genuscalc_core)
+endif()

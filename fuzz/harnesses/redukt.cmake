@@ -1,0 +1,3 @@
+if(TARGET reducer)
+  add_fuzz_harness(redukt LIBS reducer)
+endif()
