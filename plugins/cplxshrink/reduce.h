@@ -40,7 +40,7 @@ class LoadedMap {
             kill_s_matrix(&m_);
     }
 
-    bool loaded() const { return loaded_; }
+    [[nodiscard]] bool loaded() const { return loaded_; }
     s_matrix& matrix() { return m_; }
     // init_s_matrix into the held record; false (ERR_MESSAGE set) on failure.
     bool init(std::int32_t nrows, std::int32_t ncols) {

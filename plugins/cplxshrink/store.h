@@ -12,7 +12,7 @@
 // success ERR_MESSAGE is left unchanged.
 #pragma once
 
-#include <stdint.h>
+#include <stdint.h> // NOLINT(modernize-deprecated-headers): this header is also C
 
 #ifdef __cplusplus
 #include <cstdint>
@@ -23,7 +23,7 @@ extern "C" {
 
 // One list element.  In a row `index` is the column number, in a column the row
 // number.  `value` is never 0 and lies within +-STORE_VALUE_LIMIT.
-typedef struct v_entry {
+typedef struct v_entry { // NOLINT(modernize-use-using): C
     int32_t index;
     int32_t value;
     struct v_entry* next; // entry with the next larger index, or null
@@ -31,7 +31,7 @@ typedef struct v_entry {
 
 // One row or column.  `num_entries` is the length of the list starting at `head`;
 // the sentinel -1 marks a deleted row or column, whose list is empty for good.
-typedef struct s_vector {
+typedef struct s_vector { // NOLINT(modernize-use-using): C
     int32_t num_entries;
     v_entry* head; // entry with the smallest index, or null
 } s_vector;
@@ -39,7 +39,7 @@ typedef struct s_vector {
 // The matrix record, owned by the caller; the vector arrays and all entries belong
 // to the store (init_s_matrix creates them, kill_s_matrix releases them).
 // Row i is rows[i-1], column j is cols[j-1].
-typedef struct s_matrix {
+typedef struct s_matrix { // NOLINT(modernize-use-using): C
     int32_t nrows;
     int32_t ncols;
     s_vector* rows;

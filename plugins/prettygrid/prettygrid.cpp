@@ -35,7 +35,7 @@ struct EntryText {
     const char* text;
     explicit EntryText(GEN x)
         : owned(typ(x) == t_STR ? nullptr : GENtostr(x)), text(owned ? owned.get() : GSTR(x)) {}
-    long length() const { return static_cast<long>(std::strlen(text)); }
+    [[nodiscard]] long length() const { return static_cast<long>(std::strlen(text)); }
 };
 
 // Printed width of an entry: its text plus the two quotes of a string.

@@ -383,7 +383,8 @@ struct Dense {
     std::vector<long> a;
     std::vector<bool> row_gone, col_gone;
     Dense(int r, int c)
-        : rows(r), cols(c), a(static_cast<std::size_t>(r * c), 0), row_gone(r), col_gone(c) {}
+        : rows(r), cols(c), a(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0),
+          row_gone(r), col_gone(c) {}
     long& at(int i, int j) { return a[static_cast<std::size_t>((i - 1) * cols + (j - 1))]; }
 };
 
