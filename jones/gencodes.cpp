@@ -26,13 +26,6 @@ codeelem withsign(codeelem v, bool positive)
     return v - v % 3 + (positive ? 2 : 0);
 }
 
-code reversal(const code& c)
-{
-    code r{std::vector<codeelem>(c.code.rbegin(), c.code.rend()), c.n};
-    fixnums(r);
-    return r;
-}
-
 bool samecrossing(codeelem a, codeelem b)
 {
     return a / 6 == b / 6;
@@ -47,6 +40,116 @@ bool hasloop(const code& c)
         if (samecrossing(c.code[i], c.code[i + 1]))
             return true;
     return codeoptions.cyclic != 0 && m >= 2 && samecrossing(c.code[0], c.code[m - 1]);
+}
+
+// Reads a code from any start, forwards or backwards, renumbering on the fly, without
+// building the reading: the canonical-form searches compare thousands of readings and
+// most of them lose within a few passages.  The crossing numbers of the codes read must
+// be dense (below the elements' count), as after fixnums.
+class Reader {
+public:
+    // Element k of the reading of e from `start` (backwards: e[start], e[start-1], ...).
+    static codeelem at(const std::vector<codeelem>& e, std::size_t start, bool backward, std::size_t k)
+    {
+        const std::size_t m = e.size();
+        return e[backward ? (start + m - k % m) % m : (start + k) % m];
+    }
+
+    // compare() of the renumbered reading with ref (a code of the same length and n).
+    int compare(const std::vector<codeelem>& e, std::size_t start, bool backward,
+                const std::vector<codeelem>& ref)
+    {
+        restart(e.size());
+        for (std::size_t k = 0; k < e.size(); ++k) {
+            const codeelem v = renumbered(at(e, start, backward, k));
+            if (v / 3 != ref[k] / 3)
+                return v / 3 < ref[k] / 3 ? -1 : 1;
+        }
+        for (std::size_t k = 0; k < e.size(); ++k) { // signs do not depend on numbering
+            const codeelem v = at(e, start, backward, k);
+            if (v % 3 != ref[k] % 3)
+                return v % 3 < ref[k] % 3 ? -1 : 1;
+        }
+        return 0;
+    }
+
+    // The renumbered reading itself.
+    void materialise(const std::vector<codeelem>& e, std::size_t start, bool backward,
+                     std::vector<codeelem>& out)
+    {
+        restart(e.size());
+        out.resize(e.size());
+        for (std::size_t k = 0; k < e.size(); ++k)
+            out[k] = renumbered(at(e, start, backward, k));
+    }
+
+private:
+    std::vector<std::uint32_t> stamp_; // stamp_[x] == gen_: crossing x has a new number
+    std::vector<codeelem> num_;
+    std::uint32_t gen_ = 0;
+    codeelem next_ = 0;
+
+    void restart(std::size_t size)
+    {
+        if (stamp_.size() < size) {
+            stamp_.resize(size, 0);
+            num_.resize(size, 0);
+        }
+        if (++gen_ == 0) { // after 2^32 readings: clear the stamps once
+            std::fill(stamp_.begin(), stamp_.end(), 0);
+            gen_ = 1;
+        }
+        next_ = 0;
+    }
+
+    codeelem renumbered(codeelem v)
+    {
+        const codeelem x = v / 6;
+        if (stamp_[x] != gen_) {
+            stamp_[x] = gen_;
+            num_[x] = next_++;
+        }
+        return 6 * num_[x] + v % 6;
+    }
+};
+
+// Whether a reading of the dense code e (other than e itself) is strictly smaller than
+// e under the options, i.e. whether `first` would not return e.
+bool beaten(const std::vector<codeelem>& e, Reader& reader)
+{
+    const std::size_t m = e.size();
+    if (codeoptions.cyclic != 0)
+        for (std::size_t k = 1; k < m; ++k)
+            if (reader.compare(e, k, false, e) < 0)
+                return true;
+    if (codeoptions.reversible != 0 && m > 0) {
+        const std::size_t starts = codeoptions.cyclic != 0 ? m : 1;
+        for (std::size_t k = 0; k < starts; ++k)
+            if (reader.compare(e, m - 1 - k, true, e) < 0)
+                return true;
+    }
+    return false;
+}
+
+// Replaces `best` by the first reading of c that is strictly smaller than the best so
+// far: forwards, the rotations of c by 1 .. m-1 passages; backwards, the reversal of c
+// and (with `rotations`) its rotations.
+void leastreading(const code& c, bool backward, bool rotations, std::vector<codeelem>& best)
+{
+    code d = c;
+    fixnums(d); // readings do not depend on the numbering of the input
+    Reader reader;
+    const std::size_t m = d.code.size();
+    std::vector<codeelem> cand;
+    const std::size_t from = backward ? 0 : 1;
+    const std::size_t to = rotations ? m : std::min<std::size_t>(m, 1);
+    for (std::size_t k = from; k < to; ++k) {
+        const std::size_t start = backward ? m - 1 - k : k;
+        if (reader.compare(d.code, start, backward, best) < 0) {
+            reader.materialise(d.code, start, backward, cand);
+            best.swap(cand);
+        }
+    }
 }
 
 } // namespace
@@ -75,14 +178,27 @@ int compare(const code& a, const code& b)
 
 void fixnums(code& c)
 {
+    constexpr codeelem unseen = UINT32_MAX;
     codeelem top = 0;
     for (codeelem v : c.code)
         top = std::max(top, v / 6 + 1);
-    constexpr codeelem unseen = UINT32_MAX;
-    std::vector<codeelem> newnum(top, unseen);
+    // Dense numbers index a table directly; sparse ones (a code built by hand with large
+    // numbers) are looked up among the sorted numbers present, so no huge table is made.
+    std::vector<codeelem> keys;
+    const bool dense = top <= 2 * c.code.size() + 64;
+    if (!dense) {
+        for (codeelem v : c.code)
+            keys.push_back(v / 6);
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    }
+    std::vector<codeelem> newnum(dense ? top : keys.size(), unseen);
     codeelem next = 0;
     for (codeelem& v : c.code) {
-        codeelem& k = newnum[v / 6];
+        const auto slot = dense ? v / 6
+                                : static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), v / 6) -
+                                                           keys.begin());
+        codeelem& k = newnum[slot];
         if (k == unseen)
             k = next++;
         v = 6 * k + v % 6;
@@ -100,12 +216,8 @@ code rotate(const code& c)
 
 code firstrot(const code& c)
 {
-    code best = c, r = c;
-    for (std::size_t k = 1; k < c.code.size(); ++k) {
-        r = rotate(r);
-        if (compare(r, best) < 0)
-            best = r;
-    }
+    code best = c;
+    leastreading(c, false, true, best.code);
     return best;
 }
 
@@ -113,13 +225,11 @@ code first(const code& c)
 {
     if (codeoptions.reversible == 0)
         return codeoptions.cyclic != 0 ? firstrot(c) : c;
-    if (codeoptions.cyclic == 0) {
-        code r = reversal(c);
-        return compare(r, c) < 0 ? r : c;
-    }
-    code f = firstrot(c);
-    code r = firstrot(reversal(c));
-    return compare(r, f) < 0 ? r : f;
+    // The least rotation of the input, then the reversal's readings against it: the
+    // reversal wins only when strictly smaller.
+    code best = codeoptions.cyclic != 0 ? firstrot(c) : c;
+    leastreading(c, true, codeoptions.cyclic != 0, best.code);
+    return best;
 }
 
 code simplify(const code& c)
@@ -149,8 +259,23 @@ code simplify(const code& c)
     return compare(r, c) == 0 ? c : r;
 }
 
-bool addcode(std::vector<code>& codes, const std::vector<codeelem>& avail, std::vector<char>& used,
-             code& building, std::int32_t sz, std::int32_t navail, std::int32_t depth, std::ostream& err)
+namespace {
+
+// One enumeration: the arguments of addcode that stay fixed, and the reader the
+// canonical-form test reuses for every complete code.
+struct GenRun {
+    std::vector<code>& codes;
+    const std::vector<codeelem>& avail;
+    std::vector<char>& used;
+    code& building;
+    std::int32_t sz;
+    std::ostream& err;
+    Reader reader;
+
+    bool step(std::int32_t navail, std::int32_t depth);
+};
+
+bool GenRun::step(std::int32_t navail, std::int32_t depth)
 {
     if (codes.size() >= codeoptions.maxcodes) {
         err << "Array space exhausted\n";
@@ -158,7 +283,7 @@ bool addcode(std::vector<code>& codes, const std::vector<codeelem>& avail, std::
     }
     const auto d = static_cast<std::size_t>(depth);
     if (depth == 2 * sz) {
-        if (!hasloop(building) && compare(first(building), building) == 0)
+        if (!hasloop(building) && !beaten(building.code, reader))
             codes.push_back(building);
         return true;
     }
@@ -169,12 +294,21 @@ bool addcode(std::vector<code>& codes, const std::vector<codeelem>& avail, std::
         used[ei] = 1;
         building.code[d] = avail[ei];
         const std::int32_t opened = (e >= navail - 2 && navail < 2 * sz) ? navail + 2 : navail;
-        const bool more = addcode(codes, avail, used, building, sz, opened, depth + 1, err);
+        const bool more = step(opened, depth + 1);
         used[ei] = 0;
         if (!more)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool addcode(std::vector<code>& codes, const std::vector<codeelem>& avail, std::vector<char>& used,
+             code& building, std::int32_t sz, std::int32_t navail, std::int32_t depth, std::ostream& err)
+{
+    GenRun run{codes, avail, used, building, sz, err, Reader{}};
+    return run.step(navail, depth);
 }
 
 std::vector<code> gencodes(std::int32_t sz, std::size_t& count, std::ostream& err)

@@ -93,6 +93,17 @@ TEST_F(GenCodes, CountsMatchABruteForceOverAllCodes)
                     if (i > 0) { // increasing, hence also distinct
                         EXPECT_LT(compare2(codes[i - 1], codes[i], 0), 0);
                     }
+                    // Every member of the class has this code as its canonical form.
+                    code r = codes[i];
+                    for (std::size_t k = 0; k < (cyclic != 0 ? r.code.size() : 1); ++k) {
+                        EXPECT_EQ(compare(first(r), codes[i]), 0);
+                        if (reversible != 0) {
+                            code b{std::vector<codeelem>(r.code.rbegin(), r.code.rend()), r.n};
+                            fixnums(b);
+                            EXPECT_EQ(compare(first(b), codes[i]), 0);
+                        }
+                        r = rotate(r);
+                    }
                 }
             }
         }
@@ -155,6 +166,9 @@ TEST_F(GenCodes, CanonicalFormUnderTheOptions)
     const Case cases[] = {
         {"U1-O2-U3-O1-U2-O3-", 0, 0, "U1-O2-U3-O1-U2-O3-"},
         {"U1-O2-U3-O1-U2-O3-", 1, 0, "O1-U2-O3-U1-O2-U3-"},
+        // Rotations by 2 and 4 give the same unsigned code; the signs decide:
+        // + - - + - -, - + - - + -, - - + - - + (least).
+        {"O1+U2-O3-U1+O2-U3-", 1, 0, "O1-U2-O3+U1-O2-U3+"},
         // Reversed: O3 U2 O1 U3 O2 U1, renumbered O1 U2 O3 U1 O2 U3.
         {"U1-O2-U3-O1-U2-O3-", 0, 1, "O1-U2-O3-U1-O2-U3-"},
         {"O1+O2+U1+U2+", 0, 1, "O1+O2+U1+U2+"},
