@@ -36,8 +36,9 @@ namespace {
 using u64 = std::uint64_t;
 
 // Arithmetic modulo an odd prime q < 2^31: products of two residues fit in 64
-// bits.  reduce() is Barrett's reduction with mu = floor((2^64 - 1) / q): the
-// estimated quotient falls short of the true one by at most 2 for x < 2^63.
+// bits, sums of two products too.  reduce() is Barrett's reduction with
+// mu = floor((2^64 - 1) / q): for x < 2^64 the estimated quotient falls short of
+// floor(x / q) by at most 1.
 struct ModPrime {
     u64 q;
     u64 mu;
@@ -46,9 +47,8 @@ struct ModPrime {
 
     u64 reduce(u64 x) const {
         const auto estimate = static_cast<u64>((static_cast<unsigned __int128>(x) * mu) >> 64);
-        u64 r = x - estimate * q;
-        while (r >= q) r -= q;
-        return r;
+        const u64 r = x - estimate * q;
+        return r >= q ? r - q : r;
     }
     u64 mul(u64 a, u64 b) const { return reduce(a * b); }
     u64 add(u64 a, u64 b) const { return reduce(a + b); }
@@ -56,6 +56,8 @@ struct ModPrime {
     u64 neg(u64 a) const { return a == 0 ? 0 : q - a; }
     // x + g * y for residues x, y, g.
     u64 addMul(u64 x, u64 g, u64 y) const { return reduce(x + g * y); }
+    // alpha * x + beta * y for residues.
+    u64 combine(u64 alpha, u64 x, u64 beta, u64 y) const { return reduce(alpha * x + beta * y); }
     u64 power(u64 a, u64 e) const {
         u64 r = 1;
         for (; e > 0; e >>= 1, a = mul(a, a))
@@ -143,17 +145,34 @@ std::vector<u64> alexanderModPrime(const IntMatrix& m, const ModPrime& f) {
         const u64* bs = &at(b, s, 0);
         for (std::size_t c = fromB; c < d; ++c) br[c] = f.addMul(br[c], minus, bs[c]);
     };
+    // Step 2 avoids one modular inverse per operation (a power with 30-odd
+    // products) by fraction-free operations, which scale the determinant by
+    // alpha; `scale` collects these factors and is divided out once at the end.
+    u64 scale = 1;
+    // Row r <- alpha row r + beta row s, in both matrices.
+    const auto combineRows = [&](std::size_t r, std::size_t s, u64 alpha, u64 beta,
+                                 std::size_t fromA, std::size_t fromB) {
+        u64* ar = &at(a, r, 0);
+        const u64* as = &at(a, s, 0);
+        for (std::size_t c = fromA; c < d; ++c) ar[c] = f.combine(alpha, ar[c], beta, as[c]);
+        u64* br = &at(b, r, 0);
+        const u64* bs = &at(b, s, 0);
+        for (std::size_t c = fromB; c < d; ++c) br[c] = f.combine(alpha, br[c], beta, bs[c]);
+        scale = f.mul(scale, alpha);
+    };
     const auto swapColumns = [&](std::size_t c, std::size_t e, std::size_t untilB) {
         for (std::size_t r = 0; r < d; ++r) std::swap(at(a, r, c), at(a, r, e));
         for (std::size_t r = 0; r <= untilB; ++r) std::swap(at(b, r, c), at(b, r, e));
         negate = !negate;
     };
-    // Column c -= g column e, in both matrices.
-    const auto subtractColumn = [&](std::size_t c, std::size_t e, u64 g, std::size_t untilB) {
-        const u64 minus = f.neg(g);
-        for (std::size_t r = 0; r < d; ++r) at(a, r, c) = f.addMul(at(a, r, c), minus, at(a, r, e));
+    // Column c <- alpha column c + beta column e, in both matrices.
+    const auto combineColumns = [&](std::size_t c, std::size_t e, u64 alpha, u64 beta,
+                                    std::size_t untilB) {
+        for (std::size_t r = 0; r < d; ++r)
+            at(a, r, c) = f.combine(alpha, at(a, r, c), beta, at(a, r, e));
         for (std::size_t r = 0; r <= untilB; ++r)
-            at(b, r, c) = f.addMul(at(b, r, c), minus, at(b, r, e));
+            at(b, r, c) = f.combine(alpha, at(b, r, c), beta, at(b, r, e));
+        scale = f.mul(scale, alpha);
     };
 
     // Step 1: B upper triangular by row operations.
@@ -175,13 +194,13 @@ std::vector<u64> alexanderModPrime(const IntMatrix& m, const ModPrime& f) {
             if (at(a, i - 1, j) == 0) {
                 swapRows(i - 1, i, j, i - 1);
             } else {
-                subtractRow(i, i - 1, f.mul(at(a, i, j), f.inv(at(a, i - 1, j))), j, i - 1);
+                combineRows(i, i - 1, at(a, i - 1, j), f.neg(at(a, i, j)), j, i - 1);
             }
             if (at(b, i, i - 1) == 0) continue;
             if (at(b, i, i) == 0) {
                 swapColumns(i - 1, i, i);
             } else {
-                subtractColumn(i - 1, i, f.mul(at(b, i, i - 1), f.inv(at(b, i, i))), i);
+                combineColumns(i - 1, i, at(b, i, i), f.neg(at(b, i, i - 1)), i);
             }
         }
     }
@@ -215,8 +234,8 @@ std::vector<u64> alexanderModPrime(const IntMatrix& m, const ModPrime& f) {
         }
     }
     std::vector<u64> result(poly(d).begin(), poly(d).end());
-    if (negate)
-        for (u64& c : result) c = f.neg(c);
+    const u64 unscale = negate ? f.neg(f.inv(scale)) : f.inv(scale);
+    for (u64& c : result) c = f.mul(c, unscale);
     return result;
 }
 
