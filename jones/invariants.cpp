@@ -85,6 +85,65 @@ struct Passage {
     std::size_t index = 0;
 };
 
+// The two smoothings of a crossing whose passages are at places i < j of component a
+// (m elements): `one` splits it into [i+1..j-1] and [j+1..m-1, 0..i-1] (the second as a
+// new last component); `two` joins [i+1..j-1] to [i-1..0, m-1..j+1] read backwards.
+void smoothself(const comps& l, std::size_t a, std::size_t i, std::size_t j, std::int64_t top, comps& one,
+                comps& two)
+{
+    const auto& e = l[a];
+    const std::size_t m = e.size();
+    one = l;
+    two = l;
+    auto& inner = one[a];
+    inner.clear();
+    forward(inner, e, i + 1, j);
+    std::vector<codeelem> outer;
+    forward(outer, e, j + 1, m);
+    forward(outer, e, 0, i);
+    one.push_back(std::move(outer));
+
+    auto& joined = two[a];
+    joined.clear();
+    forward(joined, e, i + 1, j);
+    std::vector<codeelem> reversed;
+    backward(reversed, e, static_cast<std::ptrdiff_t>(i) - 1, 0);
+    backward(reversed, e, static_cast<std::ptrdiff_t>(m) - 1, static_cast<std::ptrdiff_t>(j) + 1);
+    joined.insert(joined.end(), reversed.begin(), reversed.end());
+    flipacross(two, reversed, top);
+}
+
+// The two smoothings of a crossing between place i of component a and place j of
+// component b (a < b): both join the two into one new last component, a's elements from
+// i+1 round to i-1 followed by b's from j+1 round to j-1 (`one`) or by b's from j-1 back
+// round to j+1 (`two`).
+void smoothpair(const comps& l, Passage pa, Passage pb, std::int64_t top, comps& one, comps& two)
+{
+    const auto& ea = l[pa.comp];
+    const auto& eb = l[pb.comp];
+    const std::size_t i = pa.index, j = pb.index;
+    one.clear();
+    two.clear();
+    for (std::size_t c = 0; c < l.size(); ++c)
+        if (c != pa.comp && c != pb.comp) {
+            one.push_back(l[c]);
+            two.push_back(l[c]);
+        }
+    std::vector<codeelem> head;
+    forward(head, ea, i + 1, ea.size());
+    forward(head, ea, 0, i);
+    std::vector<codeelem> merged = head;
+    forward(merged, eb, j + 1, eb.size());
+    forward(merged, eb, 0, j);
+    one.push_back(std::move(merged));
+    std::vector<codeelem> reversed;
+    backward(reversed, eb, static_cast<std::ptrdiff_t>(j) - 1, 0);
+    backward(reversed, eb, static_cast<std::ptrdiff_t>(eb.size()) - 1, static_cast<std::ptrdiff_t>(j) + 1);
+    head.insert(head.end(), reversed.begin(), reversed.end());
+    two.push_back(std::move(head));
+    flipacross(two, reversed, top);
+}
+
 // Assumes every crossing of l is passed exactly twice and carries a sign.
 poly bracketrec(const comps& l, std::int32_t k)
 {
@@ -108,52 +167,12 @@ poly bracketrec(const comps& l, std::int32_t k)
                 p[found++] = {a, i};
     const int sigma = crossings.at(l[p[0].comp][p[0].index], "bracket").s;
 
-    // 3.-6. Both smoothings.
+    // 3.-6. Both smoothings, A^sigma <one> + A^-sigma <two>.
     comps one, two;
-    if (p[0].comp == p[1].comp) {
-        const auto& e = l[p[0].comp];
-        const std::size_t i = p[0].index, j = p[1].index, m = e.size();
-        one = l;
-        two = l;
-        auto& inner = one[p[0].comp];
-        inner.clear();
-        forward(inner, e, i + 1, j);
-        std::vector<codeelem> outer;
-        forward(outer, e, j + 1, m);
-        forward(outer, e, 0, i);
-        one.push_back(std::move(outer));
-
-        auto& joined = two[p[0].comp];
-        joined.clear();
-        forward(joined, e, i + 1, j);
-        std::vector<codeelem> reversed;
-        backward(reversed, e, static_cast<std::ptrdiff_t>(i) - 1, 0);
-        backward(reversed, e, static_cast<std::ptrdiff_t>(m) - 1, static_cast<std::ptrdiff_t>(j) + 1);
-        joined.insert(joined.end(), reversed.begin(), reversed.end());
-        flipacross(two, reversed, top);
-    } else {
-        const auto& ea = l[p[0].comp];
-        const auto& eb = l[p[1].comp];
-        const std::size_t i = p[0].index, j = p[1].index;
-        for (std::size_t c = 0; c < l.size(); ++c)
-            if (c != p[0].comp && c != p[1].comp) {
-                one.push_back(l[c]);
-                two.push_back(l[c]);
-            }
-        std::vector<codeelem> head;
-        forward(head, ea, i + 1, ea.size());
-        forward(head, ea, 0, i);
-        std::vector<codeelem> merged = head;
-        forward(merged, eb, j + 1, eb.size());
-        forward(merged, eb, 0, j);
-        one.push_back(std::move(merged));
-        std::vector<codeelem> reversed;
-        backward(reversed, eb, static_cast<std::ptrdiff_t>(j) - 1, 0);
-        backward(reversed, eb, static_cast<std::ptrdiff_t>(eb.size()) - 1, static_cast<std::ptrdiff_t>(j) + 1);
-        head.insert(head.end(), reversed.begin(), reversed.end());
-        two.push_back(std::move(head));
-        flipacross(two, reversed, top);
-    }
+    if (p[0].comp == p[1].comp)
+        smoothself(l, p[0].comp, p[0].index, p[1].index, top, one, two);
+    else
+        smoothpair(l, p[0], p[1], top, one, two);
     const auto after = static_cast<std::int32_t>(next + 1);
     poly a = bracketrec(one, after);
     shiftpoly(a, sigma, false);
