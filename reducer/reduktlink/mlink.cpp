@@ -157,23 +157,15 @@ bool receive(MLLink& link, bool wait) {
     for (;;) {
         pollfd p{link.fd, POLLIN, 0};
         const int r = ::poll(&p, 1, wait ? 100 : 0);
+        const int pollError = r < 0 ? errno : 0;
         if (wait && link.yield && link.yield(link)) return link.fail(MLEABORT) != 0;
-        if (r < 0 && errno != EINTR) return link.fail(MLEIO) != 0;
+        if (r < 0 && pollError != EINTR) return link.fail(MLEIO) != 0;
         if (r <= 0) {
             if (!wait) return false;
             continue;
         }
         char buf[65536];
-        const ssize_t n = ::recv(link.fd, buf, sizeof buf, MSG_DONTWAIT);
-        if (n < 0 && errno == ENOTSOCK) {
-            const ssize_t m = ::read(link.fd, buf, sizeof buf);
-            if (m == 0) link.eof = true;
-            if (m > 0) link.partial.append(buf, static_cast<std::size_t>(m));
-            if (m >= 0) {
-                splitLines(link);
-                return true;
-            }
-        }
+        const ssize_t n = ::read(link.fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
                 if (!wait) return false;
