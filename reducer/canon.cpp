@@ -7,6 +7,7 @@
 // straight from the source row through the cyclic index table, and only a
 // winner is written out.
 #include "state.h"
+#include "flype.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,12 @@
 
 namespace reducer::detail {
 
-State::State(const Options& options) : opts(options) {}
+State::State(const Options& options)
+    : opts(options), inc(std::make_unique<IncidenceTables>()), fly(std::make_unique<FlypeTables>()) {
+    fly->dist.resize(static_cast<std::size_t>((maxCircles + 1) * (maxDistributions + 1)));
+}
+
+State::~State() = default;
 
 void State::setmod(int crossings) {
     nc = crossings;

@@ -56,14 +56,15 @@ std::string checkList(std::span<const std::int32_t> list) {
 
 }  // namespace
 
-Outcome runReducer(std::span<const std::int32_t> list, const Options& options) {
-    using namespace detail;
-    if (std::string err = checkList(list); !err.empty()) return inputError(std::move(err));
+namespace detail {
 
+// Sets up a state for `list` (already checked) with the representative in
+// canonical form.
+std::unique_ptr<State> setUp(std::span<const std::int32_t> list, const Options& options) {
     const int nc = list[0];
     auto state = std::make_unique<State>(options);
     State& s = *state;
-    s.memsize = nc <= 16 ? options.maxClassSize[nc] : options.maxClassSize[16];
+    s.memsize = nc <= 16 ? options.maxClassSize[static_cast<std::size_t>(nc)] : options.maxClassSize[16];
     if (s.memsize < 1) s.memsize = 1;
     const auto rows = static_cast<std::size_t>(s.memsize) + 1;
     s.xa.assign(rows, Row{});
@@ -72,7 +73,6 @@ Outcome runReducer(std::span<const std::int32_t> list, const Options& options) {
     s.yg.assign(rows, Row{});
     s.xrinv.assign(rows, 0);
     s.setmod(nc);
-
     // Odd point i carries its even partner; the sign is the level of i.
     for (int k = 0; k < nc; ++k) {
         const int i = 2 * k + 1;
@@ -87,7 +87,37 @@ Outcome runReducer(std::span<const std::int32_t> list, const Options& options) {
     s.curA = &s.a0;
     s.curG = &s.g0;
     s.curNp = s.np;
+    return state;
+}
 
+FirstClass firstClass(std::span<const std::int32_t> list, const Options& options) {
+    FirstClass fc;
+    if (!checkList(list).empty()) return fc;
+    auto state = setUp(list, options);
+    State& s = *state;
+    try {
+        s.rectify(s.a0, s.g0, s.a1, s.g1);
+        s.a0 = s.a1;
+        s.g0 = s.g1;
+        while (s.reduce(s.a0, s.g0)) {
+        }
+        fc.representative = toCode(s.a0, s.g0, s.nc);
+        fc.replaced = s.filter();
+    } catch (EarlyEnd&) {
+        return fc;
+    }
+    for (int k = 1; k <= s.lknot; ++k)
+        fc.members.push_back(toCode(s.xa[static_cast<std::size_t>(k)], s.xg[static_cast<std::size_t>(k)], s.nc));
+    return fc;
+}
+
+}  // namespace detail
+
+Outcome runReducer(std::span<const std::int32_t> list, const Options& options) {
+    using namespace detail;
+    if (std::string err = checkList(list); !err.empty()) return inputError(std::move(err));
+    auto state = setUp(list, options);
+    State& s = *state;
     try {
         s.rectify(s.a0, s.g0, s.a1, s.g1);
         s.a0 = s.a1;

@@ -52,8 +52,14 @@ struct EarlyEnd {
     Outcome outcome;
 };
 
+struct IncidenceTables;
+struct FlypeTables;
+
 struct State {
     explicit State(const Options& options);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
     const Options& opts;
 
@@ -109,8 +115,40 @@ struct State {
     bool primetest(Row& A, Row& G);
     bool keepKnottedFactor(const Code& f1, const Code& f2, Row& A, Row& G);
 
-    // Class search (search.cpp).
+    // Class search (search.cpp).  The current diagram a/g is a class row or a
+    // candidate row; `cur` selects it (class list when inClass).
+    int searchchange = 30;
+    int searchtype = 1;
+    int lbound = 0, rbound = 0;
+    int npp = 0;
+    int lkt = 0;
+    Row* a = nullptr;
+    Row* g = nullptr;
+    void setCurrent(Row& A, Row& G);
+    int classLimit() const { return opts.maxClassSize[static_cast<std::size_t>(nc)]; }
     bool filter();
+    bool xredundancy(const Row& A, const Row& G);
+    void xinsert(const Row& A, const Row& G);
+    bool yredundancy() const;
+    bool fastcomp(const Row& A, const Row& GA, const Row& B, const Row& GB) const;
+    int hcompare(int r, int s) const;
+    void heapsort();
+    // The hand-in of a move: a1/g1 holds the new diagram built with the move's
+    // consistency procedure; true when it replaced the representative.
+    bool handIn(int procedure);
+    void pollAbort() const;
+
+    // Region tables of the current diagram and flypes (flype.cpp).
+    std::unique_ptr<IncidenceTables> inc;
+    std::unique_ptr<FlypeTables> fly;
+    bool incidence();
+    void findCircles(bool record);
+    int flype();
+    int insertUnchanged();
+    bool placeEdges();
+    void tangleNumbers();
+    void orderSharedEdges();
+    int flypeVariant(const std::array<int, 20>& pick);
 };
 
 // Orientation and region tracing (regions.cpp).  Both return false when the
@@ -136,6 +174,17 @@ struct Rebuild {
     void insertAfter(int x) { insAt[static_cast<std::size_t>(nins++)] = x; }
 };
 void relabel(State& s, const Row& A, const Row& G, Rebuild& r, Row& A1, Row& G1);
+
+// The first class search of a run, for inspection: the representative after
+// the first reducing moves, whether the search replaced it, and the class list
+// it built.  Empty when the run ended before the search.
+struct FirstClass {
+    Code representative;
+    bool replaced = false;
+    std::vector<Code> members;
+};
+FirstClass firstClass(std::span<const std::int32_t> list, const Options& options);
+std::unique_ptr<State> setUp(std::span<const std::int32_t> list, const Options& options);
 
 // Text of a diagram: "{%2d  " then partner*level of each odd point as "%4d", "}".
 std::string sprintCode(const Row& A, const Row& G, int nc);
