@@ -43,6 +43,8 @@
 #include <limits>
 #include <set>
 
+#include <unistd.h>
+
 #include "errors.h"
 
 namespace {
@@ -243,6 +245,9 @@ private:
 
     std::vector<std::uint64_t> slots_;
     std::size_t used_ = 0;
+
+public:
+    std::size_t capacity() const { return slots_.size(); }
 };
 
 // Everything one run of the sum needs, sized once and reused from crossing to crossing.
@@ -259,6 +264,10 @@ struct StateSum {
 
     std::vector<std::uint32_t> fanin;                // per new state: contributions into it
     std::uint32_t maxfanin = 0;
+    std::size_t memorylimit = 0;                     // bytes the states may take
+
+    std::size_t bytes(std::size_t newcoeffs) const;
+    void checkmemory(std::size_t newcoeffs, std::uint32_t states, std::size_t open) const;
 
     void plan(const std::array<std::int32_t, 4>& x);
     void absorb(const std::array<std::int32_t, 4>& x, bool last);
@@ -307,6 +316,31 @@ void StateSum<Coef>::plan(const std::array<std::int32_t, 4>& x)
     for (std::size_t p = 0; p < newboundary.size(); ++p)
         where[static_cast<std::size_t>(newboundary[p])] = static_cast<std::int32_t>(p);
     boundary.swap(newboundary);
+}
+
+// The bytes held by both generations of states and the scratch arrays, once the new
+// pool has room for newcoeffs entries.
+template <class Coef>
+std::size_t StateSum<Coef>::bytes(std::size_t newcoeffs) const
+{
+    auto held = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    auto generation = [&held](const States<Coef>& g) {
+        return held(g.webs) + held(g.lo) + held(g.off) + held(g.len);
+    };
+    return generation(cur) + generation(next) + held(cur.pool) +
+           std::max(newcoeffs, next.pool.capacity()) * sizeof(Coef) + held(target) + held(loops) + held(hi) +
+           held(fanin) + 2 * table.capacity() * sizeof(std::uint64_t);
+}
+
+// A state sum that outgrows its memory ends with a clear error, not with the system
+// killing the program.
+template <class Coef>
+void StateSum<Coef>::checkmemory(std::size_t newcoeffs, std::uint32_t states, std::size_t open) const
+{
+    if (bytes(newcoeffs) > memorylimit)
+        throw LimitExceeded("bracket2: the state sum needs more than " + std::to_string(memorylimit >> 20) +
+                            " MiB (" + std::to_string(std::max<std::size_t>(states, cur.count)) +
+                            " states of " + std::to_string(open) + " open edge-ends)");
 }
 
 template <class Coef>
@@ -379,7 +413,10 @@ void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
     // Pass 1: the new web of every (state, smoothing), its state number and loops, and
     // the exponent range of every new state.
     next.open = step.newopen;
-    next.webs.resize((n2 + 1) * len);
+    // Room for as many new webs as there are old states, grown on demand up to 2 per old
+    // state (the memory check runs at every growth).
+    next.webs.resize(std::max<std::size_t>(cur.count, 1) * len);
+    next.count = 0;
     next.lo.clear();
     hi.clear();
     fanin.clear();
@@ -387,10 +424,15 @@ void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
     target.resize(n2);
     loops.resize(n2);
     table.reset(cur.count + 1);
+    checkmemory(0, 0, len);
     std::uint32_t count = 0;
     for (std::size_t s = 0; s < cur.count; ++s) {
         const std::uint8_t* web = cur.webs.data() + s * static_cast<std::size_t>(oldopen);
         for (std::size_t k = 0; k < 2; ++k) {
+            if ((static_cast<std::size_t>(count) + 1) * len > next.webs.size()) {
+                next.webs.resize(std::min((n2 + 1) * len, 2 * next.webs.size()));
+                checkmemory(0, count, len);
+            }
             std::uint8_t* out = next.webs.data() + static_cast<std::size_t>(count) * len;
             std::int32_t l = smooth(web, k == 0 ? smA : smB, step, out);
             if (last)
@@ -432,6 +474,7 @@ void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
         next.len[t] = hi[t] == INT32_MIN ? 0 : static_cast<std::uint32_t>((hi[t] - next.lo[t]) / 4 + 1);
         total += next.len[t];
     }
+    checkmemory(total > next.pool.capacity() ? std::max(total, next.pool.capacity() * 3 / 2) : 0, count, len);
     growassign(next.pool, total);
     // Every coefficient of a contribution is at most 4 times the largest old one
     // (delta^2 = A^-4 + 2 + A^4 adds three shifted copies, weights 1, 2, 1), so when
@@ -465,9 +508,10 @@ void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
 }
 
 template <class Coef>
-poly bracketfast(const PD& p, const std::vector<std::int32_t>& order)
+poly bracketfast(const PD& p, const std::vector<std::int32_t>& order, std::size_t memorylimit)
 {
     StateSum<Coef> sum;
+    sum.memorylimit = memorylimit;
     sum.where.assign(2 * static_cast<std::size_t>(p.n), -1);
     sum.cur.open = 0;
     sum.cur.count = 1;
@@ -538,7 +582,20 @@ std::vector<std::int32_t> crossingorder(const PD& p)
     return order;
 }
 
+std::size_t defaultmemorylimit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || size <= 0)
+        return std::size_t{4} << 30;
+    return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(size);
+}
+
 poly bracket2(const PD& p)
+{
+    return bracket2(p, defaultmemorylimit());
+}
+
+poly bracket2(const PD& p, std::size_t memorylimit)
 {
     checkPD(p);
     if (p.n == 0)
@@ -547,9 +604,9 @@ poly bracket2(const PD& p)
     // 64-bit sums first; the few codes whose states pass 64 bits go again in 128 bits.
     try {
         try {
-            return bracketfast<std::int64_t>(p, order);
+            return bracketfast<std::int64_t>(p, order, memorylimit);
         } catch (const Overflow&) {
-            return bracketfast<__int128>(p, order);
+            return bracketfast<__int128>(p, order, memorylimit);
         }
     } catch (const Overflow&) {
         throw LimitExceeded("bracket2: a coefficient of the state sum passes 128 bits");

@@ -6,6 +6,7 @@
 // and equal webs are merged.  See bracket.cpp for the method.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -15,8 +16,12 @@
 
 // <D> in A, normalised so that one circle has bracket 1; a split diagram carries one
 // factor -A^2 - A^-2 for every group of crossings beyond the first.  Throws BadInput when
-// the code breaks checkPD, LimitExceeded when a coefficient would pass 64 bits.
+// the code breaks checkPD, LimitExceeded when a coefficient would pass 128 bits, more
+// than 256 edge-ends are open at once, or the states would take more than memorylimit
+// bytes (by default a quarter of the machine's memory).
 poly bracket2(const PD& p);
+poly bracket2(const PD& p, std::size_t memorylimit);
+std::size_t defaultmemorylimit();
 // Sum of pxsign over all crossings.
 std::int32_t pwrithe(const PD& p);
 // The Jones polynomial in A (t = A^-4): (-A^3)^(-w) <D>.

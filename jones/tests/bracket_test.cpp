@@ -259,6 +259,29 @@ TEST_F(Bracket, LargeTorusKnots)
     }
 }
 
+// The torus knot T(p, p+1) as the closure of (s1 ... s_(p-1))^(p+1).
+PD torus(std::int32_t p)
+{
+    std::vector<std::int32_t> word;
+    for (std::int32_t k = 0; k <= p; ++k)
+        for (std::int32_t g = 1; g < p; ++g)
+            word.push_back(g);
+    return braidclosure(p, word);
+}
+
+TEST_F(Bracket, MemoryLimit)
+{
+    // T(10,11) needs some 10 MiB of states at its widest (20 open ends).
+    try {
+        bracket2(torus(10), std::size_t{1} << 20);
+        ADD_FAILURE() << "no exception";
+    } catch (const LimitExceeded& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("bracket2: the state sum needs more than 1 MiB (", 0), 0U) << e.what();
+    }
+    const PD t89 = torus(8);
+    EXPECT_EQ(comparepoly(bracket2(t89, std::size_t{64} << 20), bracket2(t89)), 0);
+}
+
 TEST_F(Bracket, FastSumAgreesWithWebSum)
 {
     std::mt19937 rng(20261231);
