@@ -17,14 +17,16 @@ std::vector<std::int32_t> alexanderPolynomialReal(const IntMatrix& m) {
     const std::size_t d = m.size();
     // Step 1 and 2: the points, their Vandermonde matrix and the augmented system.
     std::vector<double> points(d + 1);
-    for (std::size_t r = 0; r <= d; ++r) points[r] = static_cast<double>(r);
+    for (std::size_t r = 0; r <= d; ++r)
+        points[r] = static_cast<double>(r);
     const RealMatrix v = vandermonde(points);
     RealMatrix a = zeroMatrix(d + 1, d + 2);
     // Step 3: one sample per point, in the last column.
     const SquareMatrix sm(fromIntMatrix(m));
     const RealMatrix smT = transpose(sm);
     for (std::size_t r = 0; r <= d; ++r) {
-        for (std::size_t p = 0; p <= d; ++p) a[r][p] = v[r][p];
+        for (std::size_t p = 0; p <= d; ++p)
+            a[r][p] = v[r][p];
         const SquareMatrix pencil(plus(sm, scaled(smT, -points[r])));
         a[r][d + 1] = determinant(pencil);
     }
@@ -32,7 +34,8 @@ std::vector<std::int32_t> alexanderPolynomialReal(const IntMatrix& m) {
     const IntMatrix solved = toIntMatrix(solveAugmented(a));
     const std::size_t last = solved.front().size() - 1;
     std::vector<std::int32_t> coefficients(d + 1);
-    for (std::size_t k = 0; k <= d; ++k) coefficients[k] = solved[k][last];
+    for (std::size_t k = 0; k <= d; ++k)
+        coefficients[k] = solved[k][last];
     return coefficients;
 }
 
@@ -40,8 +43,10 @@ void printAlexanderPolynomial(std::ostream& out, const AlexanderPolynomial& p) {
     out << msg::alexanderIs;
     bool first = true;
     for (std::size_t k = p.size(); k-- > 0;) {
-        if (p[k] == 0) continue;
-        if (!first) out << " + ";
+        if (p[k] == 0)
+            continue;
+        if (!first)
+            out << " + ";
         first = false;
         out << p[k].get_str();
         if (k >= 2) {
@@ -50,7 +55,8 @@ void printAlexanderPolynomial(std::ostream& out, const AlexanderPolynomial& p) {
             out << " * t";
         }
     }
-    if (first) out << '0';
+    if (first)
+        out << '0';
     out << '.' << std::endl;
 }
 

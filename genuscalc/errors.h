@@ -14,37 +14,37 @@ namespace genuscalc {
 
 // A twist number of alpha-numeric pretzel notation that is not odd.
 class ParseError : public std::runtime_error {
-public:
+  public:
     ParseError();
 };
 
 // A number text outside the signed 32-bit range, or a level beyond maxLevel, or
 // more regions than maxRegions.  The message is the full line shown to the user.
 class LimitError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A matrix operation applied to matrices of the wrong shape.
 class DomainError : public std::domain_error {
-public:
+  public:
     using std::domain_error::domain_error;
 };
 
 // The run cannot go on: the message is the line to write, status the exit status.
 class EndOfRun : public std::runtime_error {
-public:
+  public:
     EndOfRun(const std::string& message, int status)
         : std::runtime_error(message), status_(status) {}
     int status() const { return status_; }
 
-private:
+  private:
     int status_;
 };
 
 // A state the algorithms rule out was reached anyway.
 class InternalError : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 

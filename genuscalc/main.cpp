@@ -22,9 +22,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<std::ofstream> matrixFile;
     if (argc >= 3) {
         matrixFile = std::make_unique<std::ofstream>(argv[2], std::ios::out | std::ios::trunc);
-        if (!*matrixFile) matrixFile.reset();
+        if (!*matrixFile)
+            matrixFile.reset();
     }
     std::optional<std::string> input;
-    if (argc >= 2) input = argv[1];
+    if (argc >= 2)
+        input = argv[1];
     return genuscalc::runGenuscalc(input, matrixFile.get(), std::cerr);
 }

@@ -28,7 +28,8 @@ void printTwistRegion(std::ostream& out, const TwistRegion& region) {
 void printPretzel(std::ostream& out, const Pretzel& pretzel) {
     out << '[';
     for (std::size_t i = 0; i < pretzel.size(); ++i) {
-        if (i > 0) out << ", ";
+        if (i > 0)
+            out << ", ";
         printTwistRegion(out, pretzel[i]);
     }
     out << ']';
@@ -42,7 +43,9 @@ std::string sprintPretzel(const Pretzel& pretzel) {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 [[noreturn]] void throwOutOfRange(std::string_view text) {
     std::ostringstream out;
@@ -73,10 +76,12 @@ bool readInteger(std::string_view text, std::size_t& pos, std::int32_t& value) {
         }
         ++p;
     }
-    if (p == digitsStart) return false;
+    if (p == digitsStart)
+        return false;
     if (!negative && !outOfRange && -acc > std::numeric_limits<std::int32_t>::max())
         outOfRange = true;
-    if (outOfRange) throwOutOfRange(text.substr(pos, p - pos));
+    if (outOfRange)
+        throwOutOfRange(text.substr(pos, p - pos));
     value = static_cast<std::int32_t>(negative ? acc : -acc);
     pos = p;
     return true;
@@ -88,7 +93,8 @@ bool readInteger(std::string_view text, std::size_t& pos, std::int32_t& value) {
 std::int32_t numberTextValue(std::string_view text) {
     std::size_t pos = 0;
     std::int32_t value = 0;
-    if (!readInteger(text, pos, value)) return 0;
+    if (!readInteger(text, pos, value))
+        return 0;
     return value;
 }
 
@@ -129,9 +135,11 @@ struct PendingRegion {
 
     // The pending region with its twist; clears `numberGiven` when it was used.
     TwistRegion complete() {
-        if (!numberGiven) return {level, sign};
+        if (!numberGiven)
+            return {level, sign};
         const std::int32_t number = numberTextValue(numberText);
-        if (number % 2 != 1 && number % 2 != -1) throw ParseError();
+        if (number % 2 != 1 && number % 2 != -1)
+            throw ParseError();
         numberGiven = false;
         // An odd number is never -2^31, so its negation fits.
         return {level, number * sign};
@@ -164,22 +172,27 @@ Pretzel readPretzelNotation(std::string_view line, std::ostream& report) {
             report << msg::skippingPrefix << c << msg::skippingSuffix << std::endl;
         }
     }
-    if (pending.letterPending) appendRegion(pretzel, pending.complete());
+    if (pending.letterPending)
+        appendRegion(pretzel, pending.complete());
     writeInterpreting(report, line, msg::asPretzelNotation, pretzel);
     return pretzel;
 }
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 Pretzel readBraidNotation(std::string_view line, std::ostream& report) {
     Pretzel pretzel;
     std::size_t pos = 0;
     for (;;) {
-        while (pos < line.size() && isSpace(line[pos])) ++pos;
+        while (pos < line.size() && isSpace(line[pos]))
+            ++pos;
         std::int32_t x = 0;
-        if (!readInteger(line, pos, x)) break;
-        const std::uint32_t level =
-            x < 0 ? std::uint32_t{0} - static_cast<std::uint32_t>(x) : static_cast<std::uint32_t>(x);
+        if (!readInteger(line, pos, x))
+            break;
+        const std::uint32_t level = x < 0 ? std::uint32_t{0} - static_cast<std::uint32_t>(x)
+                                          : static_cast<std::uint32_t>(x);
         appendRegion(pretzel, {level, (x > 0) - (x < 0)});
     }
     writeInterpreting(report, line, msg::asBraidNotation, pretzel);

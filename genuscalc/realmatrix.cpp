@@ -24,7 +24,8 @@ RealMatrix::RealMatrix(std::vector<Row> rows) : rows_(std::move(rows)) {
 }
 
 SquareMatrix::SquareMatrix(const RealMatrix& m) : RealMatrix(m) {
-    if (m.rowCount() != m.columnCount()) throw DomainError(std::string(msg::notSquare));
+    if (m.rowCount() != m.columnCount())
+        throw DomainError(std::string(msg::notSquare));
 }
 
 RealMatrix zeroMatrix(std::size_t rows, std::size_t columns) {
@@ -36,14 +37,15 @@ RealMatrix vandermonde(const std::vector<double>& points) {
     RealMatrix v = zeroMatrix(k, k);
     for (std::size_t j = 0; j < k; ++j)
         for (std::size_t p = 0; p < k; ++p)
-            v[j][p] = std::pow(points[j], static_cast<double>(p));  // pow(0, 0) is 1
+            v[j][p] = std::pow(points[j], static_cast<double>(p)); // pow(0, 0) is 1
     return v;
 }
 
 RealMatrix fromIntMatrix(const IntMatrix& m) {
     std::vector<RealMatrix::Row> rows;
     rows.reserve(m.size());
-    for (const auto& r : m) rows.emplace_back(r.begin(), r.end());
+    for (const auto& r : m)
+        rows.emplace_back(r.begin(), r.end());
     return RealMatrix(std::move(rows));
 }
 
@@ -66,14 +68,16 @@ RealMatrix transpose(const SquareMatrix& m) {
     const std::size_t n = m.rowCount();
     RealMatrix t = zeroMatrix(n, n);
     for (std::size_t l = 0; l < n; ++l)
-        for (std::size_t j = 0; j < n; ++j) t[l][j] = m[j][l];
+        for (std::size_t j = 0; j < n; ++j)
+            t[l][j] = m[j][l];
     return t;
 }
 
 RealMatrix scaled(const RealMatrix& m, double s) {
     RealMatrix out = m;
     for (std::size_t r = 0; r < out.rowCount(); ++r)
-        for (double& v : out[r]) v *= s;
+        for (double& v : out[r])
+            v *= s;
     return out;
 }
 
@@ -82,7 +86,8 @@ RealMatrix plus(const RealMatrix& a, const RealMatrix& b) {
         throw DomainError(std::string(msg::differentDimension));
     RealMatrix out = a;
     for (std::size_t r = 0; r < out.rowCount(); ++r)
-        for (std::size_t c = 0; c < out.columnCount(); ++c) out[r][c] += b[r][c];
+        for (std::size_t c = 0; c < out.columnCount(); ++c)
+            out[r][c] += b[r][c];
     return out;
 }
 
@@ -93,7 +98,8 @@ namespace {
 std::size_t pivotRow(const RealMatrix& e, std::size_t i, std::size_t j) {
     std::size_t best = i;
     for (std::size_t k = i + 1; k < e.rowCount(); ++k)
-        if (std::fabs(e[k][j]) > std::fabs(e[best][j])) best = k;
+        if (std::fabs(e[k][j]) > std::fabs(e[best][j]))
+            best = k;
     return best;
 }
 
@@ -105,14 +111,16 @@ EchelonResult rowEchelon(const RealMatrix& m) {
     const std::size_t r = e.rowCount(), c = e.columnCount();
     for (std::size_t i = 0, j = 0; i < r && j < c; ++j) {
         const std::size_t p = pivotRow(e, i, j);
-        if (e[p][j] == 0.0) continue;
+        if (e[p][j] == 0.0)
+            continue;
         if (p != i) {
             std::swap(e[p], e[i]);
             ++result.swaps;
         }
         for (std::size_t k = i + 1; k < r; ++k) {
             const double f = e[k][j] / e[i][j];
-            for (std::size_t col = 0; col < c; ++col) e[k][col] -= f * e[i][col];
+            for (std::size_t col = 0; col < c; ++col)
+                e[k][col] -= f * e[i][col];
         }
         ++i;
     }
@@ -124,13 +132,16 @@ RealMatrix unitRowEchelon(const RealMatrix& m) {
     const std::size_t r = e.rowCount(), c = e.columnCount();
     for (std::size_t i = 0, j = 0; i < r && j < c; ++j) {
         const std::size_t p = pivotRow(e, i, j);
-        if (e[p][j] == 0.0) continue;
+        if (e[p][j] == 0.0)
+            continue;
         std::swap(e[p], e[i]);
         const double pivot = e[i][j];
-        for (double& v : e[i]) v /= pivot;
+        for (double& v : e[i])
+            v /= pivot;
         for (std::size_t k = i + 1; k < r; ++k) {
             const double f = e[k][j];
-            for (std::size_t col = 0; col < c; ++col) e[k][col] -= f * e[i][col];
+            for (std::size_t col = 0; col < c; ++col)
+                e[k][col] -= f * e[i][col];
         }
         ++i;
     }
@@ -141,7 +152,8 @@ double determinant(const SquareMatrix& m) {
     const EchelonResult er = rowEchelon(m);
     const SquareMatrix e(er.echelon);
     double product = 1.0;
-    for (std::size_t i = 0; i < e.rowCount(); ++i) product *= e[i][i];
+    for (std::size_t i = 0; i < e.rowCount(); ++i)
+        product *= e[i][i];
     return er.swaps % 2 == 1 ? -product : product;
 }
 
@@ -150,11 +162,13 @@ RealMatrix solveAugmented(const RealMatrix& system) {
         throw DomainError("solveAugmented: expects k rows of k + 1 columns");
     RealMatrix e = unitRowEchelon(system);
     const std::size_t k = e.rowCount(), c = e.columnCount();
-    if (k < 2) return e;
+    if (k < 2)
+        return e;
     for (std::size_t i = k - 1; i-- > 0;) {
         for (std::size_t q = k - 1; q > i; --q) {
             const double x = e[i][q];
-            for (std::size_t col = 0; col < c; ++col) e[i][col] -= x * e[q][col];
+            for (std::size_t col = 0; col < c; ++col)
+                e[i][col] -= x * e[q][col];
         }
     }
     return e;

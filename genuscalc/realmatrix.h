@@ -12,7 +12,7 @@ namespace genuscalc {
 // A list of rows of reals, all of one length.  The row count is the number of
 // rows, the column count the length of the first row (0 without rows).
 class RealMatrix {
-public:
+  public:
     using Row = std::vector<double>;
 
     RealMatrix() = default;
@@ -27,13 +27,13 @@ public:
 
     friend bool operator==(const RealMatrix&, const RealMatrix&) = default;
 
-private:
+  private:
     std::vector<Row> rows_;
 };
 
 // A RealMatrix with as many rows as columns (the empty matrix included).
 class SquareMatrix : public RealMatrix {
-public:
+  public:
     SquareMatrix() = default;
     // Copies `m`; throws DomainError "Trying to construct square matrix from
     // non-square matrix!" when its row and column counts differ.

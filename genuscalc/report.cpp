@@ -20,7 +20,8 @@ namespace {
 void writeSubPretzelLines(std::ostream& report, const std::vector<Pretzel>& pieces) {
     report << msg::disjointUnion;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (k > 0) report << ", ";
+        if (k > 0)
+            report << ", ";
         printPretzel(report, pieces[k]);
     }
     report << msg::disjointUnionEnd << std::endl;
@@ -32,7 +33,8 @@ void writeGenusLine(std::ostream& report, std::int32_t genus, const std::vector<
     if (pieces.size() >= 2) {
         report << " = ";
         for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (k > 0) report << " + ";
+            if (k > 0)
+                report << " + ";
             report << (pieces[k].empty() ? 0 : subPretzelGenus(pieces[k]));
         }
     }
@@ -60,7 +62,8 @@ int reportPretzel(Pretzel pretzel, std::ostream* matrixFile, std::ostream& repor
         const std::vector<Pretzel> pieces = splitSubPretzels(pretzel);
         if (pretzel.size() >= 2 && pieces.size() >= 2) {
             pretzel.clear();
-            for (const Pretzel& piece : pieces) pretzel.insert(pretzel.end(), piece.begin(), piece.end());
+            for (const Pretzel& piece : pieces)
+                pretzel.insert(pretzel.end(), piece.begin(), piece.end());
         }
         // Step 7.
         const IntMatrix m = buildSeifertMatrix(pretzel);
@@ -83,7 +86,8 @@ int reportPretzel(Pretzel pretzel, std::ostream* matrixFile, std::ostream& repor
             *matrixFile << std::endl;
         }
         // Steps 12 and 13.
-        if (s >= 2) writeSubPretzelLines(report, pieces);
+        if (s >= 2)
+            writeSubPretzelLines(report, pieces);
         writeGenusLine(report, genus, pieces);
         // Step 14.
         if (s == 1) {

@@ -19,15 +19,18 @@ namespace genuscalc {
 
 Hom buildHom(const Pretzel& pretzel) {
     const std::size_t n = pretzel.size();
-    if (n < 2) return {};
+    if (n < 2)
+        return {};
     std::uint32_t maxLevel = 0;
-    for (const TwistRegion& r : pretzel) maxLevel = std::max(maxLevel, r.level);
+    for (const TwistRegion& r : pretzel)
+        maxLevel = std::max(maxLevel, r.level);
     // nextOnLevel[l]: 1-based number of the nearest region on level l after the
     // one being looked at, 0 if none; filled walking backwards.
     std::vector<std::uint32_t> nextOnLevel(std::size_t{maxLevel} + 1, 0);
     Hom hom(n - 1, 0);
     for (std::size_t i = n; i-- > 0;) {
-        if (i < n - 1) hom[i] = nextOnLevel[pretzel[i].level];
+        if (i < n - 1)
+            hom[i] = nextOnLevel[pretzel[i].level];
         nextOnLevel[pretzel[i].level] = static_cast<std::uint32_t>(i + 1);
     }
     return hom;
@@ -41,19 +44,22 @@ IntMatrix buildSeifertMatrix(const Pretzel& pretzel) {
     std::vector<std::size_t> row(rows, none);
     std::size_t d = 0;
     for (std::size_t i = 0; i < rows; ++i)
-        if (hom[i] != 0) row[i] = d++;
+        if (hom[i] != 0)
+            row[i] = d++;
 
     IntMatrix m(d, std::vector<std::int32_t>(d, 0));
     const auto twist = [&](std::size_t k) { return std::int64_t{pretzel[k].twist}; };
     const auto level = [&](std::size_t k) { return std::int64_t{pretzel[k].level}; };
     for (std::size_t i = 0; i < rows; ++i) {
-        if (hom[i] == 0) continue;
+        if (hom[i] == 0)
+            continue;
         const std::size_t e = hom[i] - 1;
         const std::size_t a = row[i];
         // Sums of two 32-bit twists are formed in 64 bits; halves of odd sums fit.
         m[a][a] = static_cast<std::int32_t>((-twist(i) - twist(e)) / 2);
         for (std::size_t j = i + 1; j < rows && j <= e; ++j) {
-            if (hom[j] < hom[i]) continue;  // includes hom[j] == 0: no loop j
+            if (hom[j] < hom[i])
+                continue; // includes hom[j] == 0: no loop j
             const std::size_t b = row[j];
             if (j == e) {
                 m[a][b] = static_cast<std::int32_t>((twist(j) - 1) / 2);
@@ -73,7 +79,8 @@ void printIntMatrix(std::ostream& out, const IntMatrix& matrix) {
     for (const auto& r : matrix) {
         out << '[';
         for (std::size_t k = 0; k < r.size(); ++k) {
-            if (k > 0) out << ", ";
+            if (k > 0)
+                out << ", ";
             out << r[k];
         }
         out << ']';

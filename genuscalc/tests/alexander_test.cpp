@@ -5,8 +5,8 @@
 #include "report.h"
 #include "seifert.h"
 
-#include <gtest/gtest.h>
 #include <gmpxx.h>
+#include <gtest/gtest.h>
 
 #include <random>
 #include <sstream>
@@ -16,7 +16,7 @@
 namespace genuscalc {
 namespace {
 
-using Poly = std::vector<mpz_class>;  // coefficient of t^k at index k
+using Poly = std::vector<mpz_class>; // coefficient of t^k at index k
 
 // --- Independent arithmetic -------------------------------------------------
 
@@ -30,8 +30,10 @@ mpz_class bareissDeterminant(std::vector<std::vector<mpz_class>> a) {
     for (std::size_t k = 0; k < n; ++k) {
         if (a[k][k] == 0) {
             std::size_t p = k + 1;
-            while (p < n && a[p][k] == 0) ++p;
-            if (p == n) return 0;
+            while (p < n && a[p][k] == 0)
+                ++p;
+            if (p == n)
+                return 0;
             std::swap(a[p], a[k]);
             sign = -sign;
         }
@@ -51,20 +53,23 @@ mpz_class pencilDeterminant(const IntMatrix& m, long t) {
     const std::size_t d = m.size();
     std::vector<std::vector<mpz_class>> a(d, std::vector<mpz_class>(d));
     for (std::size_t i = 0; i < d; ++i)
-        for (std::size_t j = 0; j < d; ++j) a[i][j] = mpz_class(m[i][j]) - mpz_class(t) * m[j][i];
+        for (std::size_t j = 0; j < d; ++j)
+            a[i][j] = mpz_class(m[i][j]) - mpz_class(t) * m[j][i];
     return bareissDeterminant(std::move(a));
 }
 
 mpz_class evaluate(const Poly& p, long t) {
     mpz_class v = 0;
-    for (std::size_t k = p.size(); k-- > 0;) v = v * t + p[k];
+    for (std::size_t k = p.size(); k-- > 0;)
+        v = v * t + p[k];
     return v;
 }
 
 Poly multiply(const Poly& a, const Poly& b) {
     Poly c(a.size() + b.size() - 1, 0);
     for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t j = 0; j < b.size(); ++j) c[i + j] += a[i] * b[j];
+        for (std::size_t j = 0; j < b.size(); ++j)
+            c[i + j] += a[i] * b[j];
     return c;
 }
 
@@ -74,9 +79,11 @@ Poly divideExactly(Poly a, const Poly& b) {
     Poly q(a.size() - db, 0);
     for (std::size_t k = q.size(); k-- > 0;) {
         q[k] = a[k + db];
-        for (std::size_t j = 0; j <= db; ++j) a[k + j] -= q[k] * b[j];
+        for (std::size_t j = 0; j <= db; ++j)
+            a[k + j] -= q[k] * b[j];
     }
-    for (const mpz_class& r : a) EXPECT_EQ(r, 0) << "division left a remainder";
+    for (const mpz_class& r : a)
+        EXPECT_EQ(r, 0) << "division left a remainder";
     return q;
 }
 
@@ -91,12 +98,15 @@ Poly powerMinusOne(std::size_t n) {
 // Drops zero coefficients at both ends by dividing out t^k (the unit of the
 // Laurent ring) and fixes the sign so that the top coefficient is positive.
 Poly normalised(Poly p) {
-    while (!p.empty() && p.back() == 0) p.pop_back();
+    while (!p.empty() && p.back() == 0)
+        p.pop_back();
     std::size_t low = 0;
-    while (low < p.size() && p[low] == 0) ++low;
+    while (low < p.size() && p[low] == 0)
+        ++low;
     p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(low));
     if (!p.empty() && p.back() < 0)
-        for (mpz_class& c : p) c = -c;
+        for (mpz_class& c : p)
+            c = -c;
     return p;
 }
 
@@ -104,9 +114,11 @@ Poly normalised(Poly p) {
 // the characteristic polynomial of the monodromy of its fibre.
 Poly torusAlexander(std::size_t p, std::size_t q) {
     std::size_t g = p, r = q;
-    while (r != 0) g = std::exchange(r, g % r);
+    while (r != 0)
+        g = std::exchange(r, g % r);
     Poly num = powerMinusOne(1);
-    for (std::size_t k = 0; k < g; ++k) num = multiply(num, powerMinusOne(p * q / g));
+    for (std::size_t k = 0; k < g; ++k)
+        num = multiply(num, powerMinusOne(p * q / g));
     return divideExactly(divideExactly(num, powerMinusOne(p)), powerMinusOne(q));
 }
 
@@ -122,13 +134,15 @@ Report runReport(const std::string& line) {
     Report r;
     r.status = reportPretzel(readInputLine(line, out), nullptr, out);
     std::istringstream in(out.str());
-    for (std::string l; std::getline(in, l);) r.lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        r.lines.push_back(l);
     return r;
 }
 
 std::string afterPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
     for (const std::string& l : lines)
-        if (l.rfind(prefix, 0) == 0) return l.substr(prefix.size());
+        if (l.rfind(prefix, 0) == 0)
+            return l.substr(prefix.size());
     ADD_FAILURE() << "no line starting with " << prefix;
     return {};
 }
@@ -141,7 +155,8 @@ IntMatrix parseMatrix(const std::string& text) {
         const std::size_t end = text.find(']', pos);
         std::vector<std::int32_t> row;
         std::istringstream entries(text.substr(pos + 1, end - pos - 1));
-        for (std::string e; std::getline(entries, e, ',');) row.push_back(std::stoi(e));
+        for (std::string e; std::getline(entries, e, ',');)
+            row.push_back(std::stoi(e));
         m.push_back(row);
         pos = end + 1;
     }
@@ -153,17 +168,21 @@ Poly parsePolynomial(std::string text, std::size_t degree) {
     Poly p(degree + 1, 0);
     EXPECT_EQ(text.back(), '.');
     text.pop_back();
-    if (text == "0") return p;
+    if (text == "0")
+        return p;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find(" + ", pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         const std::string term = text.substr(pos, end - pos);
         const std::size_t star = term.find(" * t");
         std::size_t k = 0;
-        if (star != std::string::npos) k = term.size() == star + 4 ? 1 : std::stoul(term.substr(star + 5));
+        if (star != std::string::npos)
+            k = term.size() == star + 4 ? 1 : std::stoul(term.substr(star + 5));
         EXPECT_LE(k, degree) << term;
-        if (k <= degree) p[k] = mpz_class(term.substr(0, star));
+        if (k <= degree)
+            p[k] = mpz_class(term.substr(0, star));
         pos = end + 3;
     }
     return p;
@@ -187,7 +206,8 @@ Printed printedResult(const std::string& line) {
 std::string repeated(const std::string& word, std::size_t times) {
     std::string s;
     for (std::size_t k = 0; k < times; ++k) {
-        if (k > 0) s += ' ';
+        if (k > 0)
+            s += ' ';
         s += word;
     }
     return s;
@@ -244,8 +264,10 @@ TEST(Alexander, RandomBraidWordsAgreeWithExactDeterminant) {
         std::string line;
         for (const std::uint32_t l : coveringLevels(rng, count, levels)) {
             const bool negative = std::bernoulli_distribution(0.5)(rng);
-            if (!line.empty()) line += ' ';
-            if (negative) line += '-';
+            if (!line.empty())
+                line += ' ';
+            if (negative)
+                line += '-';
             line += std::to_string(l);
         }
         expectPrintedPolynomialIsDeterminant(line);
@@ -261,8 +283,9 @@ TEST(Alexander, RandomPretzelsAgreeWithExactDeterminant) {
         const std::int32_t largest = round % 2 == 0 ? 9 : 99999;
         std::string line;
         for (const std::uint32_t l : coveringLevels(rng, count, levels)) {
-            const std::int32_t twist =
-                2 * std::uniform_int_distribution<std::int32_t>(-largest / 2 - 1, largest / 2)(rng) + 1;
+            const std::int32_t twist = 2 * std::uniform_int_distribution<std::int32_t>(
+                                               -largest / 2 - 1, largest / 2)(rng) +
+                                       1;
             const bool lower = std::bernoulli_distribution(0.5)(rng);
             line += static_cast<char>((lower ? 'a' : 'A') + l - 1);
             line += std::to_string(twist);
@@ -272,8 +295,8 @@ TEST(Alexander, RandomPretzelsAgreeWithExactDeterminant) {
 }
 
 TEST(Alexander, RealInterpolationMatchesExactOnSmallMatrices) {
-    const char* lines[] = {"1 1 1", "A3A3A3", "a3A-1", "1 -2 1 -2", "A3B-1A3b5A1", "A1A-1",
-                           "1 2 1 2 1 2", "A3B3", "A3", "1 -2 3 -2 1 2 -3 2 1"};
+    const char* lines[] = {"1 1 1", "A3A3A3",      "a3A-1", "1 -2 1 -2", "A3B-1A3b5A1",
+                           "A1A-1", "1 2 1 2 1 2", "A3B3",  "A3",        "1 -2 3 -2 1 2 -3 2 1"};
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         std::ostringstream ignored;
@@ -281,7 +304,8 @@ TEST(Alexander, RealInterpolationMatchesExactOnSmallMatrices) {
         const AlexanderPolynomial exact = alexanderPolynomial(m);
         const std::vector<std::int32_t> real = alexanderPolynomialReal(m);
         ASSERT_EQ(real.size(), exact.size());
-        for (std::size_t k = 0; k < real.size(); ++k) EXPECT_EQ(exact[k], real[k]) << "t^" << k;
+        for (std::size_t k = 0; k < real.size(); ++k)
+            EXPECT_EQ(exact[k], real[k]) << "t^" << k;
     }
 }
 

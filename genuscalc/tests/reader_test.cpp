@@ -17,7 +17,7 @@ struct ReadCase {
     const char* name;
     std::string line;
     Outcome outcome;
-    const char* printed;  // printed pretzel for Outcome::Regions
+    const char* printed; // printed pretzel for Outcome::Regions
 };
 
 TEST(Reader, ReadsRegionsOrFails) {

@@ -12,10 +12,11 @@
 namespace genuscalc {
 namespace {
 
-RealMatrix m(std::vector<RealMatrix::Row> rows) { return RealMatrix(std::move(rows)); }
+RealMatrix m(std::vector<RealMatrix::Row> rows) {
+    return RealMatrix(std::move(rows));
+}
 
-template <class F>
-std::string domainMessage(F f) {
+template <class F> std::string domainMessage(F f) {
     try {
         f();
     } catch (const DomainError& e) {
@@ -25,11 +26,17 @@ std::string domainMessage(F f) {
 }
 
 TEST(RealMatrix, ShapeErrors) {
-    EXPECT_EQ(domainMessage([] { SquareMatrix(m({{1, 2, 3}, {4, 5, 6}})); }),
+    EXPECT_EQ(domainMessage([] {
+                  SquareMatrix(m({{1, 2, 3}, {4, 5, 6}}));
+              }),
               "Trying to construct square matrix from non-square matrix!");
-    EXPECT_EQ(domainMessage([] { plus(m({{1, 2}}), m({{1}, {2}})); }),
+    EXPECT_EQ(domainMessage([] {
+                  plus(m({{1, 2}}), m({{1}, {2}}));
+              }),
               "Trying to add matrices of different dimension!");
-    EXPECT_EQ(domainMessage([] { plus(m({{1, 2}}), m({{1, 2}, {3, 4}})); }),
+    EXPECT_EQ(domainMessage([] {
+                  plus(m({{1, 2}}), m({{1, 2}, {3, 4}}));
+              }),
               "Trying to add matrices of different dimension!");
     EXPECT_NO_THROW(SquareMatrix(RealMatrix{}));
     EXPECT_THROW(RealMatrix({{1, 2}, {3}}), DomainError);
@@ -98,7 +105,8 @@ TEST(RealMatrix, SolveAugmented) {
     EXPECT_NEAR(two[1][2], 2, 1e-12);
     const RealMatrix three = solveAugmented(m({{2, 1, 1, 3}, {1, 3, 2, 2}, {1, 0, 0, 1}}));
     for (std::size_t r = 0; r < 3; ++r) {
-        for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(three[r][c], r == c ? 1 : 0, 1e-12);
+        for (std::size_t c = 0; c < 3; ++c)
+            EXPECT_NEAR(three[r][c], r == c ? 1 : 0, 1e-12);
     }
     EXPECT_NEAR(three[0][3], 1, 1e-12);
     EXPECT_NEAR(three[1][3], -1, 1e-12);
@@ -107,8 +115,7 @@ TEST(RealMatrix, SolveAugmented) {
 }
 
 TEST(RealMatrix, ToIntMatrixRounds) {
-    EXPECT_EQ(toIntMatrix(m({{0.9999999, -1.0000001, 2.4, -2.6}})),
-              (IntMatrix{{1, -1, 2, -3}}));
+    EXPECT_EQ(toIntMatrix(m({{0.9999999, -1.0000001, 2.4, -2.6}})), (IntMatrix{{1, -1, 2, -3}}));
     EXPECT_EQ(toIntMatrix(m({{2147483647.2, -2147483648.0}})),
               (IntMatrix{{2147483647, -2147483647 - 1}}));
     EXPECT_THROW(toIntMatrix(m({{std::nan("")}})), DomainError);

@@ -21,7 +21,8 @@ Pretzel parse(const std::string& line) {
 
 std::string printPieces(const std::vector<Pretzel>& pieces) {
     std::string out;
-    for (const Pretzel& p : pieces) out += sprintPretzel(p) + ";";
+    for (const Pretzel& p : pieces)
+        out += sprintPretzel(p) + ";";
     return out;
 }
 
@@ -30,9 +31,9 @@ struct SurfaceCase {
     StrandPermutation permutation;
     std::uint32_t largestLevel;
     std::int32_t components;
-    const char* pieces;  // each printed, followed by ";"
+    const char* pieces; // each printed, followed by ";"
     std::int32_t genus;
-    std::vector<std::int32_t> pieceGenera;  // 0 for an empty piece
+    std::vector<std::int32_t> pieceGenera; // 0 for an empty piece
 };
 
 TEST(Surface, PermutationPiecesAndGenus) {
@@ -41,15 +42,30 @@ TEST(Surface, PermutationPiecesAndGenus) {
         {"A3A3A3", {2, 1}, 1, 1, "[(1,3), (1,3), (1,3)];", 1, {}},
         {"1 -2 1 -2", {2, 3, 1}, 2, 1, "[(1,1), (2,-1), (1,1), (2,-1)];", 1, {}},
         {"1 2 1 2 1 2", {1, 2, 3}, 2, 3, "[(1,1), (2,1), (1,1), (2,1), (1,1), (2,1)];", 1, {}},
-        {"1 1 1 4 4 4", {2, 1, 3, 5, 4}, 4, 3, "[(1,1), (1,1), (1,1)];[(4,1), (4,1), (4,1)];[];",
-         2, {1, 1, 0}},
+        {"1 1 1 4 4 4",
+         {2, 1, 3, 5, 4},
+         4,
+         3,
+         "[(1,1), (1,1), (1,1)];[(4,1), (4,1), (4,1)];[];",
+         2,
+         {1, 1, 0}},
         {"B3", {1, 3, 2}, 2, 2, "[];[(2,3)];", 0, {0, 0}},
         {"C1", {1, 2, 4, 3}, 3, 3, "[];[(3,1)];[];", 0, {0, 0, 0}},
         // A single missing level separates without an extra empty piece.
-        {"3 1 3 1 3 1", {2, 1, 4, 3}, 3, 2, "[(1,1), (1,1), (1,1)];[(3,1), (3,1), (3,1)];", 2,
+        {"3 1 3 1 3 1",
+         {2, 1, 4, 3},
+         3,
+         2,
+         "[(1,1), (1,1), (1,1)];[(3,1), (3,1), (3,1)];",
+         2,
          {1, 1}},
         // Missing levels 2, 4 and 5: runs {2} and {4, 5}, one extra empty piece.
-        {"1 3 6 6", {2, 1, 4, 3, 5, 6, 7}, 6, 5, "[(1,1)];[(3,1)];[(6,1), (6,1)];[];", 0,
+        {"1 3 6 6",
+         {2, 1, 4, 3, 5, 6, 7},
+         6,
+         5,
+         "[(1,1)];[(3,1)];[(6,1), (6,1)];[];",
+         0,
          {0, 0, 0, 0}},
     };
     for (const SurfaceCase& c : cases) {
@@ -124,7 +140,8 @@ TEST(Seifert, HomAndMatrix) {
         // The inner loop closes before the outer one: not looked at.
         {"1 2 2 1", {4, 3, 0}, "[[-1, 0][0, -1]]"},
         // Twists at the ends of the 32-bit range: sums formed without overflow.
-        {"A2147483647A2147483647A2147483647", {2, 3},
+        {"A2147483647A2147483647A2147483647",
+         {2, 3},
          "[[-2147483647, 1073741823][1073741824, -2147483647]]"},
         {"a2147483647a2147483647", {2}, "[[2147483647]]"},
     };
