@@ -227,7 +227,7 @@ std::int32_t writhe(const code& c)
 
 namespace {
 
-// Places the passage `v` with incoming edge `in` and outgoing edge `out` into its PD
+// Places the passage x with incoming edge `in` and outgoing edge `out` into its PD
 // crossing (positions as in the table of code2PD).
 void placepassage(PD& p, const crossing& x, std::int32_t in, std::int32_t out)
 {

@@ -3,14 +3,14 @@
 // determinant it is made of, and its mirrors.
 //
 // The recursive bracket works on the codes of the components.  Resolving a crossing of
-// sign e whose passages sit at places i < j of one component (or at i and j of two):
+// sign e drops its two passages and joins the arcs around them:
 //
-//   oriented smoothing (factor A^e)       the other smoothing (factor A^-e)
-//   one component  -> [i+1..j-1] and       one component: [i+1..j-1], then [i-1..0] and
-//                     [j+1..m-1, 0..i-1]   [m-1..j+1] read backwards
-//   two components -> a after i, a up to  the same, with b's part read backwards
-//                     i, b after j, b up
-//                     to j, as one
+//   places i < j of one component of m passages
+//     oriented smoothing, A^e:   [i+1 .. j-1]  and  [j+1 .. m-1, 0 .. i-1]   (two components)
+//     other smoothing, A^-e:     [i+1 .. j-1,  i-1 .. 0,  m-1 .. j+1]        (one component)
+//   place i of component a, place j of component b
+//     oriented smoothing, A^e:   [a: i+1 .. i-1 round,  b: j+1 .. j-1 round]
+//     other smoothing, A^-e:     [a: i+1 .. i-1 round,  b: j-1 .. j+1 backwards round]
 //
 // A part read backwards has its orientation reversed, so every crossing with exactly one
 // passage in it changes sign (both of its passages are rewritten).
@@ -21,9 +21,10 @@
 // free non-zero column, and the terms summed into a dense grid of coefficients.  The
 // literal expansion (`detr`, on `twopoly` values throughout) is kept as the reference it
 // is tested against.  Merging the expansions that used the same columns (a subset
-// dynamic programme) was tried and measured 3 to 13 times slower on these matrices: the
-// merged sums are large polynomials multiplied again at every row, while the products
-// along one branch stay a few terms long.
+// dynamic programme) was tried first and measured 16 to 30 times slower on these
+// matrices, slower even than the plain expansion: the merged sums are large polynomials
+// multiplied again at every row, while the products along one branch stay a few terms
+// long.
 #include "invariants.h"
 
 #include <algorithm>
