@@ -45,28 +45,30 @@ struct ModPrime {
 
     explicit ModPrime(u64 prime) : q(prime), mu(~u64{0} / prime) {}
 
-    u64 reduce(u64 x) const {
+    [[nodiscard]] u64 reduce(u64 x) const {
         const auto estimate = static_cast<u64>((static_cast<unsigned __int128>(x) * mu) >> 64);
         const u64 r = x - estimate * q;
         return r >= q ? r - q : r;
     }
-    u64 mul(u64 a, u64 b) const { return reduce(a * b); }
-    u64 add(u64 a, u64 b) const { return reduce(a + b); }
-    u64 sub(u64 a, u64 b) const { return reduce(a + q - b); }
-    u64 neg(u64 a) const { return a == 0 ? 0 : q - a; }
+    [[nodiscard]] u64 mul(u64 a, u64 b) const { return reduce(a * b); }
+    [[nodiscard]] u64 add(u64 a, u64 b) const { return reduce(a + b); }
+    [[nodiscard]] u64 sub(u64 a, u64 b) const { return reduce(a + q - b); }
+    [[nodiscard]] u64 neg(u64 a) const { return a == 0 ? 0 : q - a; }
     // x + g * y for residues x, y, g.
-    u64 addMul(u64 x, u64 g, u64 y) const { return reduce(x + g * y); }
+    [[nodiscard]] u64 addMul(u64 x, u64 g, u64 y) const { return reduce(x + g * y); }
     // alpha * x + beta * y for residues.
-    u64 combine(u64 alpha, u64 x, u64 beta, u64 y) const { return reduce(alpha * x + beta * y); }
-    u64 power(u64 a, u64 e) const {
+    [[nodiscard]] u64 combine(u64 alpha, u64 x, u64 beta, u64 y) const {
+        return reduce(alpha * x + beta * y);
+    }
+    [[nodiscard]] u64 power(u64 a, u64 e) const {
         u64 r = 1;
         for (; e > 0; e >>= 1, a = mul(a, a))
             if (e & 1)
                 r = mul(r, a);
         return r;
     }
-    u64 inv(u64 a) const { return power(a, q - 2); }
-    u64 fromInt(std::int64_t v) const {
+    [[nodiscard]] u64 inv(u64 a) const { return power(a, q - 2); }
+    [[nodiscard]] u64 fromInt(std::int64_t v) const {
         const std::int64_t r = v % static_cast<std::int64_t>(q);
         return static_cast<u64>(r < 0 ? r + static_cast<std::int64_t>(q) : r);
     }

@@ -36,7 +36,7 @@ class EndOfRun : public std::runtime_error {
   public:
     EndOfRun(const std::string& message, int status)
         : std::runtime_error(message), status_(status) {}
-    int status() const { return status_; }
+    [[nodiscard]] int status() const { return status_; }
 
   private:
     int status_;

@@ -19,11 +19,13 @@ class RealMatrix {
     // Throws DomainError unless all rows have one length.
     explicit RealMatrix(std::vector<Row> rows);
 
-    std::size_t rowCount() const { return rows_.size(); }
-    std::size_t columnCount() const { return rows_.empty() ? 0 : rows_.front().size(); }
+    [[nodiscard]] std::size_t rowCount() const { return rows_.size(); }
+    [[nodiscard]] std::size_t columnCount() const {
+        return rows_.empty() ? 0 : rows_.front().size();
+    }
     Row& operator[](std::size_t r) { return rows_[r]; }
     const Row& operator[](std::size_t r) const { return rows_[r]; }
-    const std::vector<Row>& rows() const { return rows_; }
+    [[nodiscard]] const std::vector<Row>& rows() const { return rows_; }
 
     friend bool operator==(const RealMatrix&, const RealMatrix&) = default;
 

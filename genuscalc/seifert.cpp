@@ -40,7 +40,7 @@ IntMatrix buildSeifertMatrix(const Pretzel& pretzel) {
     const Hom hom = buildHom(pretzel);
     const std::size_t rows = hom.size();
     // row[i]: index of region i's loop in the reduced matrix, or `none`.
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    constexpr auto none = static_cast<std::size_t>(-1);
     std::vector<std::size_t> row(rows, none);
     std::size_t d = 0;
     for (std::size_t i = 0; i < rows; ++i)
