@@ -6,9 +6,11 @@
 // messages, PARI's overflow) is a normal outcome; a crash, a leak or a sanitizer
 // report is a fault.  Properties checked on every result:
 //   - it is [counts, maps] with N and N-1 components;
-//   - every count lies between 0 and the input count of its group;
+//   - every count lies between 0 and the input count of its group (or is that
+//     count, handed back unreduced);
 //   - map k is 0 or a matrix of (counts[k] columns) x (counts[k+1] rows);
 //   - no working state is left behind, whether the call returned or raised.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -88,7 +90,9 @@ void checkResult(GEN result, long n, const long* dims)
     for (long k = 1; k <= n; ++k) {
         fuzzcheck(typ(gel(counts, k)) == t_INT, "counts are integers");
         const long c = itos(gel(counts, k));
-        fuzzcheck(c >= 0 && c <= (dims[k - 1] > 0 ? dims[k - 1] : 0), "count within the input count",
+        // A non-positive count inside the range (a broken run of positive counts) is
+        // handed back as it stands when no pass needs its maps.
+        fuzzcheck((c >= 0 && c <= std::max(dims[k - 1], 0L)) || c == dims[k - 1], "count within the input count",
                   std::to_string(k) + ": " + std::to_string(c));
     }
     for (long k = 1; k < n; ++k) {

@@ -40,6 +40,29 @@ std::vector<std::uint8_t> makeFile(const std::uint8_t* data, std::size_t size)
     return file;
 }
 
+// The leaf factor delta^u F+^p F-^q of a diagram costs time quadratic in u+p+q per
+// factor, and the restart file does not bound these counters (one byte each, for
+// the current diagram and every stack entry).  A genuine evaluation never exceeds
+// 2 x kMaxCrossings; runs on files beyond that are left out, since one such leaf
+// takes seconds (see the fuzz README).
+bool boundedFactors(const std::vector<std::uint8_t>& file)
+{
+    constexpr int bound = 2 * polycalc::kMaxCrossings;
+    polycalc::PolyState s;
+    if (!polycalc::read_restart(s, file))
+        return true;
+    if (s.unknots + s.pos_clasps + s.neg_clasps > bound)
+        return false;
+    std::size_t top = s.stack.size();
+    while (top >= 6) {
+        const std::uint8_t* entry = s.stack.data() + top;
+        if (entry[-6] + entry[-5] + entry[-4] > bound)
+            return false;
+        top -= 8 * static_cast<std::size_t>(entry[-1]) + 6;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -57,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzcheck(polycalc::write_restart(again) == once, "writing a read restart file again gives the same bytes");
     }
 
+    if (!boundedFactors(file))
+        return 0;
     fuzzing::MemoryIo io;
     io.restart = file;
     fuzzing::StepCheckpoint checkpoint(maxSteps);

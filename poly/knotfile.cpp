@@ -105,6 +105,10 @@ BlockResult KnotFileReader::next_block(Diagram& d, std::string& title) {
             end = n;
         }
         title.assign(text_, pos_, std::min(end - pos_, kMaxTitle));
+        // The title ends at a zero byte, as in its zero-terminated field of the restart
+        // file; otherwise a resumed run would write a shorter title than an
+        // uninterrupted one.
+        title.resize(std::min(title.size(), title.find('\0')));
         pos_ = end < n ? end + 1 : n;
     }
     for (;;) {
