@@ -116,6 +116,11 @@ bool parseNumber(std::string_view s, T& value) {
     return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
 }
 
+// The argument count of a function token: 0 to 2^31 - 1.
+bool parseCount(std::string_view s, long& n) {
+    return parseNumber(s, n) && n >= 0 && n <= 0x7fffffffL;
+}
+
 std::string_view payload(const std::string& line) {
     return line.size() > 2 ? std::string_view(line).substr(2) : std::string_view();
 }
@@ -524,7 +529,7 @@ int MLGetArgCount(MLLink& link, long* argc) {
     const std::string* line = peekLine(link);
     if (line == nullptr) return 0;
     long n = 0;
-    if ((*line)[0] != 'F' || !parseNumber(payload(*line), n) || n < 0) return link.fail(MLEGBAD);
+    if ((*line)[0] != 'F' || !parseCount(payload(*line), n)) return link.fail(MLEGBAD);
     popLine(link);
     *argc = n;
     return 1;
@@ -569,7 +574,7 @@ int MLTransferExpression(MLLink& dest, MLLink& src) {
         const char kind = (*line)[0];
         if (kind == 'F') {
             long n = 0;
-            if (!parseNumber(payload(*line), n) || n < 0) return src.fail(MLEGSEQ);
+            if (!parseCount(payload(*line), n)) return src.fail(MLEGSEQ);
             pending += n + 1;
         } else if (kind != 'I' && kind != 'R' && kind != 'S' && kind != 'Y') {
             return src.fail(MLEGBAD);

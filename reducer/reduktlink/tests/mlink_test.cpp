@@ -155,17 +155,48 @@ TEST(MLink, FailedListReadsRecoverAfterClearError) {
     }
 }
 
-TEST(MLink, IntegerOutsideThirtyTwoBitsIsNotAnInteger) {
-    Pair p;
-    int sv[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-    MLLinkPtr reader = p.open(sv[0]);
-    const std::string raw = "I 2147483648\n";
-    ASSERT_EQ(::write(sv[1], raw.data(), raw.size()), static_cast<ssize_t>(raw.size()));
-    int i = 0;
-    EXPECT_FALSE(MLGetInteger(*reader, &i));
-    EXPECT_EQ(MLError(*reader), MLEGBAD);
-    ::close(sv[1]);
+TEST(MLink, MalformedLinesAreRefused) {
+    enum class Read { Integer, ArgCount, String, Next, Transfer };
+    struct Case {
+        const char* raw;
+        Read read;
+        long err;
+    };
+    const Case cases[] = {
+        {"I 2147483648\n", Read::Integer, MLEGBAD},
+        {"I 12x\n", Read::Integer, MLEGBAD},
+        {"F -1\nY List\n", Read::ArgCount, MLEGBAD},
+        {"F 9223372036854775807\nY List\n", Read::Transfer, MLEGSEQ},
+        {"F 2147483648\nY List\n", Read::ArgCount, MLEGBAD},
+        {"S bad\\q\n", Read::String, MLEGSEQ},
+        {"S cut\\x4\n", Read::String, MLEGSEQ},
+        {"Q what\n", Read::Next, MLEGSEQ},
+        {"\n", Read::Next, MLEGSEQ},
+        {"E\n", Read::Transfer, MLEGBAD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        Pair p;
+        int sv[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        MLLinkPtr reader = p.open(sv[0]);
+        const std::string raw = c.raw;
+        ASSERT_EQ(::write(sv[1], raw.data(), raw.size()), static_cast<ssize_t>(raw.size()));
+        int i = 0;
+        long n = 0;
+        std::string s;
+        bool ok = true;
+        switch (c.read) {
+        case Read::Integer: ok = MLGetInteger(*reader, &i); break;
+        case Read::ArgCount: ok = MLGetArgCount(*reader, &n); break;
+        case Read::String: ok = MLGetString(*reader, &s); break;
+        case Read::Next: ok = MLGetNext(*reader) != MLTKERR; break;
+        case Read::Transfer: ok = MLTransferExpression(*p.a, *reader); break;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(MLError(*reader), c.err);
+        ::close(sv[1]);
+    }
 }
 
 TEST(MLink, MessagesTakeEffectInStreamOrder) {
