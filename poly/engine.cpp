@@ -176,6 +176,29 @@ void begin_evaluation(PolyState& s) {
     s.branch_counts[0] = 1;
 }
 
+// Rotates the branches of x so that a-c stays the under strand, which exchanges
+// over and under: positive: new (a,b,c,d) = old (d,a,b,c); negative: new (a,b,c,d) =
+// old (b,c,d,a); then flips the type.  Switching twice restores the diagram.
+void switch_crossing(Diagram& d, int x) {
+    const int code = d.code(x);
+    const int shift = is_positive(code) ? 2 : 6;
+    const auto old = d.rec[static_cast<std::size_t>(x)];
+    for (int t = 0; t < 4; ++t) {
+        Link link = old[static_cast<std::size_t>(t)];
+        if (link.nb == x) {
+            link.slot = static_cast<std::uint8_t>((link.slot + shift) & 6);
+        }
+        d.at(x, (2 * t + shift) & 6) = link;
+    }
+    d.crossing_code[static_cast<std::size_t>(x)] = static_cast<std::int8_t>(code ^ 4);
+    for (int slot = 0; slot < 8; slot += 2) {
+        const Link link = d.at(x, slot);
+        if (link.nb != x) {
+            d.at(link.nb, link.slot) = Link{static_cast<std::int8_t>(x), static_cast<std::uint8_t>(slot)};
+        }
+    }
+}
+
 int branch_at(PolyState& s, int x) {
     Diagram& d = s.cur;
     const int code = d.code(x);
@@ -204,24 +227,8 @@ int branch_at(PolyState& s, int x) {
     s.stack.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(lsmooth)));
     s.stack.push_back(static_cast<std::uint8_t>(n - 1));
 
-    // 5. Switch x: rotate its branches so that a-c stays the under strand.
-    //    positive: new (a,b,c,d) = old (d,a,b,c); negative: new (a,b,c,d) = old (b,c,d,a).
-    const int shift = is_positive(code) ? 2 : 6;
-    const auto old = d.rec[static_cast<std::size_t>(x)];
-    for (int t = 0; t < 4; ++t) {
-        Link link = old[static_cast<std::size_t>(t)];
-        if (link.nb == x) {
-            link.slot = static_cast<std::uint8_t>((link.slot + shift) & 6);
-        }
-        d.at(x, (2 * t + shift) & 6) = link;
-    }
-    d.crossing_code[static_cast<std::size_t>(x)] = static_cast<std::int8_t>(code ^ 4);
-    for (int slot = 0; slot < 8; slot += 2) {
-        const Link link = d.at(x, slot);
-        if (link.nb != x) {
-            d.at(link.nb, link.slot) = Link{static_cast<std::int8_t>(x), static_cast<std::uint8_t>(slot)};
-        }
-    }
+    // 5. Switch x in the current diagram.
+    switch_crossing(d, x);
     // 6. The switched diagram enters with l^-2 (positive) or l^2 (negative).
     return -2 * (h - 2);
 }
@@ -260,7 +267,6 @@ bool pop_diagram(PolyState& s) {
 }
 
 EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
-    std::array<std::int8_t, kMaxCrossings> first{};
     for (;;) {
         // A stack beyond the 16-bit size field of the restart file postpones the
         // checkpoint to a later step, when the stack has shrunk again.
@@ -270,7 +276,7 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
         if (apply_moves(s) != 0) {
             continue;
         }
-        const Traversal t = traverse(s.cur, first);
+        const Traversal t = traverse(s.cur, s.passes);
         if (t.bad_count == 0 || s.cur.ncross <= 3) {
             leaf(s, t);
             if (!pop_diagram(s)) {
@@ -278,7 +284,7 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
             }
             continue;
         }
-        const int x = choose_crossing(s);
+        const int x = choose_crossing(s, t);
         const int n = s.cur.ncross;
         const int dl = branch_at(s, x);
         check_byte_range(s.l_exp + dl, -128, 127, "l-power");

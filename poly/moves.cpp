@@ -21,6 +21,7 @@
 // a diagram without bad crossings is descending: an unlink of its components.
 #include "poly.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace polycalc {
@@ -100,52 +101,80 @@ void delete_two(Diagram& d, int i, int j) {
     }
 }
 
-Traversal traverse(const Diagram& d, std::span<std::int8_t> first_strand) {
-    Traversal t;
-    std::array<bool, 2 * kMaxCrossings> walked{};
+void build_passes(const Diagram& d, PassTable& pt) {
     const int n = d.ncross;
-    for (int i = 0; i < n; ++i) {
-        first_strand[static_cast<std::size_t>(i)] = -1;
-    }
-    int next = 0; // lowest crossing that may still have a free strand
-    for (;;) {
-        while (next < n && walked[static_cast<std::size_t>(2 * next)] &&
-               walked[static_cast<std::size_t>(2 * next + 1)]) {
-            ++next;
-        }
-        if (next >= n) {
-            return t;
-        }
-        ++t.components;
-        int x = next;
-        const int strand = walked[static_cast<std::size_t>(2 * x + 1)] ? 0 : 1;
-        walked[static_cast<std::size_t>(2 * x + strand)] = true;
-        if (first_strand[static_cast<std::size_t>(x)] < 0) {
-            first_strand[static_cast<std::size_t>(x)] = static_cast<std::int8_t>(strand);
-        }
-        int leave = strand == 0 ? kSlotA : exit_slot(d.code(x));
-        for (;;) {
-            const Link link = d.at(x, leave);
-            const int j = link.nb;
-            const int s = strand_of(link.slot);
-            bool& w = walked[static_cast<std::size_t>(2 * j + s)];
-            if (w) {
-                break;
+    std::fill_n(pt.pos.begin(), 2 * n, static_cast<std::int16_t>(-1));
+    int passes = 0;
+    int comps = 0;
+    for (int x0 = 0; x0 < n; ++x0) {
+        for (int st0 = 0; st0 < 2; ++st0) {
+            if (pt.pos[static_cast<std::size_t>(2 * x0 + st0)] >= 0) {
+                continue;
             }
-            w = true;
-            if (first_strand[static_cast<std::size_t>(j)] < 0) {
-                first_strand[static_cast<std::size_t>(j)] = static_cast<std::int8_t>(s);
-                if (s == 0) {
-                    ++t.bad_count;
-                    if (t.first_bad < 0) {
-                        t.first_bad = j;
-                    }
+            pt.start[static_cast<std::size_t>(comps)] = static_cast<std::int16_t>(passes);
+            int x = x0;
+            int st = st0;
+            do {
+                const auto p = static_cast<std::size_t>(passes);
+                pt.pos[static_cast<std::size_t>(2 * x + st)] = static_cast<std::int16_t>(passes);
+                pt.crossing[p] = static_cast<std::int16_t>(x);
+                pt.strand[p] = static_cast<std::int8_t>(st);
+                pt.comp[p] = static_cast<std::int16_t>(comps);
+                ++passes;
+                const Link link = d.at(x, st == 0 ? kSlotA : exit_slot(d.code(x)));
+                x = link.nb;
+                st = strand_of(link.slot);
+            } while (pt.pos[static_cast<std::size_t>(2 * x + st)] < 0);
+            ++comps;
+        }
+    }
+    pt.start[static_cast<std::size_t>(comps)] = static_cast<std::int16_t>(passes);
+    pt.passes = passes;
+    pt.comps = comps;
+}
+
+Traversal traverse(const Diagram& d, const PassTable& pt) {
+    Traversal t;
+    const int n = d.ncross;
+    if (n == 0) {
+        return t;
+    }
+    std::array<bool, kMaxCrossings> seen{};
+    std::array<bool, 2 * kMaxCrossings> done{};
+    auto read_component = [&](int first_pass) {
+        const int comp = pt.comp[static_cast<std::size_t>(first_pass)];
+        const int begin = pt.start[static_cast<std::size_t>(comp)];
+        const int len = pt.start[static_cast<std::size_t>(comp + 1)] - begin;
+        done[static_cast<std::size_t>(comp)] = true;
+        ++t.components;
+        const int end = begin + len;
+        for (int k = 0, p = first_pass; k < len; ++k, p = (p + 1 == end) ? begin : p + 1) {
+            const int x = pt.crossing[static_cast<std::size_t>(p)];
+            if (seen[static_cast<std::size_t>(x)]) {
+                continue;
+            }
+            seen[static_cast<std::size_t>(x)] = true;
+            if (pt.strand[static_cast<std::size_t>(p)] == 0) {
+                ++t.bad_count;
+                if (t.first_bad < 0) {
+                    t.first_bad = x;
+                }
+                if (t.bad_count <= static_cast<int>(t.early_bad.size())) {
+                    t.early_bad[static_cast<std::size_t>(t.bad_count - 1)] = static_cast<std::int8_t>(x);
                 }
             }
-            x = j;
-            leave = link.slot ^ 4;
+        }
+    };
+    read_component(pt.pos[1]);
+    for (int y = 0; y < n; ++y) {
+        for (int st = 1; st >= 0; --st) {
+            const int p = pt.pos[static_cast<std::size_t>(2 * y + st)];
+            if (!done[static_cast<std::size_t>(pt.comp[static_cast<std::size_t>(p)])]) {
+                read_component(p);
+            }
         }
     }
+    return t;
 }
 
 namespace {
@@ -171,7 +200,8 @@ int bigon_partner(const Diagram& d, int i) {
 
 } // namespace
 
-// Curls and bigons, visited from the last crossing down; one move per call.
+// Curls and bigons, visited from the last crossing down, then (with every move on)
+// two-crossing loops and split components; one move per call.
 int apply_moves(PolyState& s) {
     Diagram& d = s.cur;
     for (int i = d.ncross - 1; i >= 0; --i) {
@@ -190,16 +220,43 @@ int apply_moves(PolyState& s) {
             return 1;
         }
     }
-    return 0;
+    if (s.options.full && remove_two_crossing_loop(s) != 0) {
+        return 1;
+    }
+    build_passes(d, s.passes);
+    return (s.options.full && remove_split_component(s) != 0) ? 1 : 0;
 }
 
-// Any bad crossing of the canonical traversal keeps the recursion finite; the first
-// one met is taken.  Assumes the diagram is not descending.
-int choose_crossing(PolyState& s) {
-    std::array<std::int8_t, kMaxCrossings> first{};
-    const Traversal t = traverse(s.cur, first);
-    if (t.first_bad < 0) {
+namespace {
+
+// Whether switching x would let a bigon at x or at one of its neighbours go.
+bool switch_opens_bigon(Diagram& d, int x) {
+    switch_crossing(d, x);
+    bool found = bigon_partner(d, x) >= 0;
+    for (int slot = 0; slot < 8 && !found; slot += 2) {
+        found = bigon_partner(d, d.at(x, slot).nb) >= 0;
+    }
+    switch_crossing(d, x);
+    return found;
+}
+
+} // namespace
+
+// Any bad crossing of the canonical traversal keeps the recursion finite.  Among the
+// first ones read, the first whose switch opens a bigon is taken (the switched diagram
+// then loses two crossings at once), else the first one read.  Assumes t is the
+// traversal of the current diagram and that the diagram is not descending.
+int choose_crossing(PolyState& s, const Traversal& t) {
+    if (t.first_bad < 0 || t.first_bad >= s.cur.ncross) {
         throw InternalError("choose_crossing: the diagram is descending");
+    }
+    if (s.options.full) {
+        const int early = std::min<int>(t.bad_count, static_cast<int>(t.early_bad.size()));
+        for (int k = 0; k < early; ++k) {
+            if (switch_opens_bigon(s.cur, t.early_bad[static_cast<std::size_t>(k)])) {
+                return t.early_bad[static_cast<std::size_t>(k)];
+            }
+        }
     }
     return t.first_bad;
 }

@@ -92,6 +92,17 @@ struct MoveOptions {
     bool full = true;
 };
 
+// The passes of every component in walking order (a-c strands walked c -> a, b-d
+// strands from entry to exit slot); pos[2x + strand] is the pass of that strand.
+struct PassTable {
+    int passes = 0;
+    int comps = 0;
+    std::array<std::int16_t, 2 * kMaxCrossings> crossing;
+    std::array<std::int8_t, 2 * kMaxCrossings> strand; // 0: a-c (under), 1: b-d (over)
+    std::array<std::int16_t, 2 * kMaxCrossings> comp;
+    std::array<std::int16_t, 2 * kMaxCrossings> pos;
+    std::array<std::int16_t, 2 * kMaxCrossings + 1> start;
+};
 // One cached term of the leaf factor U = delta^unknots * F+^pos_clasps * F-^neg_clasps.
 struct FactorTerm {
     int l = 0;
@@ -125,6 +136,8 @@ struct PolyState {
     std::vector<FactorTerm> factor_terms;
     std::array<int, 3> factor_key{-1, -1, -1};
     std::vector<std::uint32_t> factor_grid_a, factor_grid_b;
+    // The pass table of the current diagram, valid after apply_moves returned 0.
+    PassTable passes;
 
     PolyState();
     void reset();
@@ -173,15 +186,23 @@ void begin_evaluation(PolyState& s);
 // Runs the step loop until the stack is empty after a leaf, or a checkpoint is requested.
 EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint);
 int branch_at(PolyState& s, int x);
+void switch_crossing(Diagram& d, int x);
 bool pop_diagram(PolyState& s);
 void unlink_factors(PolyState& s);
 void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k);
 std::uint32_t& hpoly_at(PolyState& s, int lpow, int mpow);
 
+struct Traversal;
+
 // ---- moves -------------------------------------------------------------------------
 
 int apply_moves(PolyState& s);
-int choose_crossing(PolyState& s);
+// Removes a circle that meets the rest at just two crossings (a clasp, or a split
+// circle); 1 when one was removed.
+int remove_two_crossing_loop(PolyState& s);
+// Removes a component that is an unknot lying above or below the rest; 1 when removed.
+int remove_split_component(PolyState& s);
+int choose_crossing(PolyState& s, const Traversal& t);
 void delete_crossing(Diagram& d, int i);
 void delete_two(Diagram& d, int i, int j);
 // Removes crossing x keeping both strands through it; returns the circles closed.
@@ -189,15 +210,21 @@ int dissolve_crossing(Diagram& d, int x);
 // Smooths crossing x in the oriented way (without deleting it); returns circles closed.
 int smooth_crossing(Diagram& d, int x);
 
-// The canonical traversal: components in order, each from a fixed base point.  A
-// crossing is "bad" when the traversal meets it first on its a-c (under) strand;
-// a diagram without bad crossings is descending and so an unlink.
+void build_passes(const Diagram& d, PassTable& pt);
+
+// The canonical traversal that steers the branching.  The first component is the one
+// through the b-d strand of crossing 0, read from that strand; every further
+// component starts at the lowest crossing
+// with a strand not yet read, on its b-d strand when both are free.  A crossing read
+// first on its a-c (under) strand is bad.  A diagram without bad crossings is
+// descending: an unlink of its components.
 struct Traversal {
     int components = 0;
     int first_bad = -1;
     int bad_count = 0;
+    std::array<std::int8_t, 8> early_bad{}; // the first bad crossings, in reading order
 };
-Traversal traverse(const Diagram& d, std::span<std::int8_t> first_strand);
+Traversal traverse(const Diagram& d, const PassTable& pt);
 
 // ---- results and restart ---------------------------------------------------------
 

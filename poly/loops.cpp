@@ -1,0 +1,176 @@
+// Moves that remove a whole circle or component: two-crossing loops and clasps, and
+// components that lie above (or below) the rest of the diagram.
+//
+// Two-crossing loop: one strand of crossing i leaves it, passes a crossing j and
+// comes straight back to i, so it is a circle C meeting the rest only at i and j.
+//
+//        \   C   /          C passes over at one crossing and under at the other:
+//      ---i-----j---        a clasp around the strand through i and j.  One skein
+//          \___/            step at i gives H(D) = F H(D - C), F+ = -l^-2 delta - l^-1 m
+//                           (positive i), F- = -l^2 delta - l m (negative i):
+// switching i frees C (delta H(D - C)), smoothing i merges C into the strand, which
+// then just kinks at j.  When C passes over (or under) at both crossings it is a split
+// circle: delta H(D - C).  Either way both crossings are dissolved; the clasp factor
+// replaces the circle that dissolving closes.
+//
+// Split component: a component K whose crossings with the other components are all
+// over passes (or all under passes) and whose self-crossings, read from a suitable base
+// point, are met first over (respectively under), is an unknot above (below) the rest:
+// a split circle.  For a self-crossing with over pass at position o and under pass at u
+// along K, a base point b sees the over pass first when b lies in the cyclic interval
+// (u, o]; K is descending from some base point when these intervals share a point.
+#include "poly.h"
+
+#include <algorithm>
+
+namespace polycalc {
+
+namespace {
+
+// Dissolves the listed crossings (all of them first, so indices stay valid), then
+// deletes them all at once; returns the circles closed.
+int remove_listed(Diagram& d, std::span<const int> list) {
+    int circles = 0;
+    for (int x : list) {
+        circles += dissolve_crossing(d, x);
+    }
+    std::array<std::int8_t, kMaxCrossings> new_index{};
+    std::array<bool, kMaxCrossings> gone{};
+    for (int x : list) {
+        gone[static_cast<std::size_t>(x)] = true;
+    }
+    int write = 0;
+    for (int k = 0; k < d.ncross; ++k) {
+        new_index[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(gone[static_cast<std::size_t>(k)] ? -1 : write++);
+    }
+    write = 0;
+    for (int k = 0; k < d.ncross; ++k) {
+        if (gone[static_cast<std::size_t>(k)]) {
+            continue;
+        }
+        auto rec = d.rec[static_cast<std::size_t>(k)];
+        for (Link& link : rec) {
+            link.nb = new_index[static_cast<std::size_t>(link.nb)];
+            if (link.nb < 0) {
+                throw InternalError("remove_listed: a link still leads to a removed crossing");
+            }
+        }
+        d.rec[static_cast<std::size_t>(write)] = rec;
+        d.crossing_code[static_cast<std::size_t>(write)] = d.crossing_code[static_cast<std::size_t>(k)];
+        ++write;
+    }
+    d.ncross = write;
+    return circles;
+}
+
+} // namespace
+
+int remove_two_crossing_loop(PolyState& s) {
+    Diagram& d = s.cur;
+    for (int i = d.ncross - 1; i >= 0; --i) {
+        for (int strand = 0; strand < 2; ++strand) {
+            const int exit = strand == 0 ? kSlotA : exit_slot(d.code(i));
+            const Link out = d.at(i, exit);
+            const int j = out.nb;
+            if (j == i) {
+                continue;
+            }
+            const Link back = d.at(j, out.slot ^ 4);
+            if (back.nb != i || back.slot != (exit ^ 4)) {
+                continue;
+            }
+            const bool over_at_i = strand == 1;
+            const bool over_at_j = strand_of(out.slot) == 1;
+            const bool positive = is_positive(d.code(i));
+            std::array<int, 2> list{i, j};
+            const int circles = remove_listed(d, list);
+            if (over_at_i != over_at_j) {
+                if (positive) {
+                    ++s.pos_clasps;
+                } else {
+                    ++s.neg_clasps;
+                }
+                s.unknots += circles - 1;
+            } else {
+                s.unknots += circles;
+            }
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int remove_split_component(PolyState& s) {
+    Diagram& d = s.cur;
+    if (d.ncross == 0) {
+        return 0;
+    }
+    const PassTable& pt = s.passes;
+    const auto& pass_crossing = pt.crossing;
+    const auto& pass_strand = pt.strand;
+    const auto& comp_of_pass = pt.comp;
+    const auto& pos = pt.pos;
+    const auto& comp_start = pt.start;
+    const int comps = pt.comps;
+    std::array<std::int16_t, 2 * kMaxCrossings + 1> cover;
+    std::array<int, kMaxCrossings> list;
+    for (int k = 0; k < comps; ++k) {
+        const int begin = comp_start[static_cast<std::size_t>(k)];
+        const int len = comp_start[static_cast<std::size_t>(k + 1)] - begin;
+        for (int side = 1; side >= 0; --side) { // 1: K above the rest, 0: below
+            bool ok = true;
+            int self = 0;
+            std::fill_n(cover.begin(), len + 1, 0);
+            for (int p = 0; p < len && ok; ++p) {
+                const int x = pass_crossing[static_cast<std::size_t>(begin + p)];
+                const int st = pass_strand[static_cast<std::size_t>(begin + p)];
+                const int q = pos[static_cast<std::size_t>(2 * x + (1 - st))];
+                if (comp_of_pass[static_cast<std::size_t>(q)] != k) {
+                    ok = (st == 1) == (side == 1);
+                    continue;
+                }
+                if (st != side) {
+                    continue; // each self-crossing once, from the pass that must come first
+                }
+                ++self;
+                // Base points b in the cyclic interval (u, o], o = p, u = q - begin.
+                const int o = p;
+                const int u = q - begin;
+                if (u < o) {
+                    ++cover[static_cast<std::size_t>(u + 1)];
+                    --cover[static_cast<std::size_t>(o + 1)];
+                } else {
+                    ++cover[static_cast<std::size_t>(u + 1)];
+                    --cover[static_cast<std::size_t>(len)];
+                    ++cover[0];
+                    --cover[static_cast<std::size_t>(o + 1)];
+                }
+            }
+            if (!ok) {
+                continue;
+            }
+            bool descending = self == 0;
+            int running = 0;
+            for (int b = 0; b < len && !descending; ++b) {
+                running += cover[static_cast<std::size_t>(b)];
+                descending = running == self;
+            }
+            if (!descending) {
+                continue;
+            }
+            // K is a split unknot: dissolve every crossing it passes.
+            int count = 0;
+            for (int p = 0; p < len; ++p) {
+                const int x = pass_crossing[static_cast<std::size_t>(begin + p)];
+                if (std::find(list.begin(), list.begin() + count, x) == list.begin() + count) {
+                    list[static_cast<std::size_t>(count++)] = x;
+                }
+            }
+            s.unknots += remove_listed(d, std::span<const int>(list.data(), static_cast<std::size_t>(count)));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace polycalc

@@ -1,0 +1,136 @@
+// The diagram moves: each on a fixture where it applies, checked by the H-polynomial
+// before and after, and random diagrams evaluated with every move on and with plain
+// branching (curls and bigons only), which must agree exactly.
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+namespace {
+
+using polytest::Laurent2;
+
+Laurent2 times(const Laurent2& a, const Laurent2& b) {
+    Laurent2 out;
+    for (const auto& [ea, ca] : a) {
+        for (const auto& [eb, cb] : b) {
+            out[{ea.first + eb.first, ea.second + eb.second}] += ca * cb;
+        }
+    }
+    polytest::trim(out);
+    return out;
+}
+
+// Reads one block into a fresh state, as the driver does before evaluating it.
+void load(polycalc::PolyState& s, const std::string& block) {
+    polycalc::KnotFileReader reader(block);
+    ASSERT_EQ(reader.next_block(s.cur, s.title).status, polycalc::BlockStatus::Block);
+    std::ostringstream diag;
+    ASSERT_EQ(polycalc::validate_knot(s.cur, s.mbase, diag), 0) << diag.str();
+    polycalc::begin_evaluation(s);
+}
+
+bool links_consistent(const polycalc::Diagram& d) {
+    for (int i = 0; i < d.ncross; ++i) {
+        for (int slot = 0; slot < 8; slot += 2) {
+            const polycalc::Link l = d.at(i, slot);
+            if (l.nb < 0 || l.nb >= d.ncross ||
+                !(d.at(l.nb, l.slot) == polycalc::Link{static_cast<std::int8_t>(i), static_cast<std::uint8_t>(slot)})) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+Laurent2 h_of(const std::string& block, polycalc::MoveOptions options, int m_first) {
+    const auto records = polytest::parse_results(polytest::run_on_text(block, nullptr, options));
+    EXPECT_EQ(records.size(), 1U);
+    return records.empty() ? Laurent2{} : polytest::rows_to_poly(records[0].rows, m_first);
+}
+
+// H of the positive trefoil and the clasp factor F+ = -l^-2 delta - l^-1 m.
+const Laurent2 kTrefoil{{{-4, 0}, -1}, {{-2, 0}, -2}, {{-2, 2}, 1}};
+const Laurent2 kFplus{{{-1, -1}, 1}, {{-3, -1}, 1}, {{-1, 1}, -1}};
+
+TEST(Moves, FixturesWhereEachMoveApplies) {
+    struct Case {
+        const char* name;
+        int strands;
+        std::vector<int> word;
+        int removed;  // crossings the first move removes
+        int unknots;  // counters after it
+        int pos_clasps;
+        Laurent2 h;   // H of the whole diagram, by hand
+    };
+    const std::vector<Case> cases = {
+        // The trefoil sigma1^3 with a third strand that only kinks once (sigma2): a curl.
+        {"curl", 3, {1, 1, 1, 2}, 1, 0, 0, kTrefoil},
+        // sigma1^4 sigma1^-1: the last two crossings form a bigon (Reidemeister II).
+        {"bigon", 2, {1, 1, 1, 1, -1}, 2, 0, 0, kTrefoil},
+        // A circle clasping the trefoil: H = F+ H(trefoil).
+        {"clasp", 3, {1, 1, 1, 2, 2}, 2, 0, 1, times(kFplus, kTrefoil)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const polytest::BraidLink link = polytest::braid_closure(c.strands, c.word);
+        const std::string block = "fixture\n" + link.knot_file_block;
+        polycalc::PolyState s;
+        load(s, block);
+        const int before = s.cur.ncross;
+        ASSERT_EQ(polycalc::apply_moves(s), 1);
+        EXPECT_EQ(before - s.cur.ncross, c.removed);
+        EXPECT_EQ(s.unknots, c.unknots);
+        EXPECT_EQ(s.pos_clasps, c.pos_clasps);
+        EXPECT_TRUE(links_consistent(s.cur));
+        const int m_first = 1 - link.components;
+        EXPECT_EQ(h_of(block, {}, m_first), c.h);
+        EXPECT_EQ(h_of(block, {false}, m_first), c.h);
+    }
+}
+
+TEST(Moves, SplitComponentIsRemoved) {
+    // A three-component closure in which no curl, bigon or two-crossing loop applies,
+    // but one component is an unknot lying on one side of the rest (found by search).
+    const polytest::BraidLink link = polytest::braid_closure(3, {-2, -2, -1, -2, -1, 2, 1, -2});
+    ASSERT_EQ(link.components, 3);
+    const std::string block = "split\n" + link.knot_file_block;
+    polycalc::PolyState s;
+    load(s, block);
+    polycalc::PolyState plain = s;
+    plain.options.full = false;
+    ASSERT_EQ(polycalc::apply_moves(plain), 0);
+    ASSERT_EQ(polycalc::apply_moves(s), 1);
+    EXPECT_EQ(s.cur.ncross, 4);
+    EXPECT_EQ(s.unknots, 1);
+    EXPECT_TRUE(links_consistent(s.cur));
+    EXPECT_EQ(h_of(block, {}, -2), h_of(block, {false}, -2));
+}
+
+TEST(Moves, RandomDiagramsAgreeWithPlainBranching) {
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 150; ++round) {
+        const int strands = 2 + static_cast<int>(rng() % 4);
+        const int length = 6 + static_cast<int>(rng() % 15);
+        std::vector<int> word;
+        for (int g = 1; g < strands; ++g) {
+            word.push_back((rng() % 2) ? g : -g); // every generator at least once
+        }
+        while (static_cast<int>(word.size()) < length) {
+            const int g = 1 + static_cast<int>(rng() % static_cast<unsigned>(strands - 1));
+            word.push_back((rng() % 3) ? g : -g);
+        }
+        std::shuffle(word.begin(), word.end(), rng);
+        const polytest::BraidLink link = polytest::braid_closure(strands, word);
+        SCOPED_TRACE(::testing::PrintToString(word));
+        const std::string block = "random\n" + link.knot_file_block;
+        const std::string full = polytest::run_on_text(block);
+        const std::string plain = polytest::run_on_text(block, nullptr, {false});
+        ASSERT_FALSE(full.empty());
+        EXPECT_EQ(full, plain);
+    }
+}
+
+} // namespace
