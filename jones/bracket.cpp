@@ -202,12 +202,12 @@ public:
 
     // The index of the state with this web among webs[0 .. count), adding it as state
     // `count` when new (its web must already stand at position count).
-    std::uint32_t find(const std::vector<std::uint8_t>& webs, std::size_t len, std::uint32_t count)
+    // h is hashweb of that web.
+    std::uint32_t find(const std::vector<std::uint8_t>& webs, std::size_t len, std::uint32_t count, std::uint64_t h)
     {
         if ((used_ + 1) * 10 > slots_.size() * 7)
             grow();
         const std::uint8_t* key = webs.data() + static_cast<std::size_t>(count) * len;
-        const std::uint64_t h = hashweb(key, len);
         const std::uint64_t tag = h & 0xFFFFFFFF00000000ULL;
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = (h >> 32) & mask;; i = (i + 1) & mask) {
@@ -248,6 +248,8 @@ private:
 
 public:
     std::size_t capacity() const { return slots_.size(); }
+    // Asks for the first slot a web of hash h probes to be brought into the cache.
+    void prefetch(std::uint64_t h) const { __builtin_prefetch(&slots_[(h >> 32) & (slots_.size() - 1)]); }
 };
 
 // Everything one run of the sum needs, sized once and reused from crossing to crossing.
@@ -265,6 +267,9 @@ struct StateSum {
     std::vector<std::uint32_t> fanin;                // per new state: contributions into it
     std::uint32_t maxfanin = 0;
     std::size_t memorylimit = 0;                     // bytes the states may take
+    static constexpr std::size_t batchstates = 16;   // states whose webs are made before lookup
+    std::vector<std::uint8_t> fresh;                 // their new webs
+    std::uint64_t freshhash[2 * batchstates] = {};   // and the webs' hashes
 
     std::size_t bytes(std::size_t newcoeffs) const;
     void checkmemory(std::size_t newcoeffs, std::uint32_t states, std::size_t open) const;
@@ -361,7 +366,7 @@ void StateSum<Coef>::addcontributions()
             d -= v;
     };
     for (std::size_t s = 0; s < cur.count; ++s) {
-        const Coef* src = cur.pool.data() + cur.off[s];
+        const Coef* __restrict src = cur.pool.data() + cur.off[s];
         const std::size_t n = cur.len[s];
         if (n == 0)
             continue;
@@ -369,27 +374,31 @@ void StateSum<Coef>::addcontributions()
             const std::uint32_t t = target[2 * s + k];
             const std::int32_t l = loops[2 * s + k];
             const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
-            Coef* dst = next.pool.data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
-            // delta^l = (-1)^l sum_i C(l,i) A^(4i - 2l), l <= 2.
+            // The old and new pools are different arrays.
+            Coef* __restrict dst = next.pool.data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
+            // delta^l = (-1)^l sum_i C(l,i) A^(4i - 2l), l <= 2: one run over src per
+            // term, so that every run is a plain vector loop.
             switch (l) {
             case 0:
                 for (std::size_t j = 0; j < n; ++j)
                     add(dst[j], src[j]);
                 break;
             case 1:
-                for (std::size_t j = 0; j < n; ++j) {
+                for (std::size_t j = 0; j < n; ++j)
                     sub(dst[j], src[j]);
+                for (std::size_t j = 0; j < n; ++j)
                     sub(dst[j + 1], src[j]);
-                }
                 break;
             case 2:
+                for (std::size_t j = 0; j < n; ++j)
+                    add(dst[j], src[j]);
                 for (std::size_t j = 0; j < n; ++j) {
                     Coef twice = src[j];
                     add(twice, src[j]);
-                    add(dst[j], src[j]);
                     add(dst[j + 1], twice);
-                    add(dst[j + 2], src[j]);
                 }
+                for (std::size_t j = 0; j < n; ++j)
+                    add(dst[j + 2], src[j]);
                 break;
             default:
                 throw InternalBug("bracket2: " + std::to_string(l) + " loops closed at one crossing");
@@ -426,41 +435,56 @@ void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
     table.reset(cur.count + 1);
     checkmemory(0, 0, len);
     std::uint32_t count = 0;
-    for (std::size_t s = 0; s < cur.count; ++s) {
-        const std::uint8_t* web = cur.webs.data() + s * static_cast<std::size_t>(oldopen);
-        for (std::size_t k = 0; k < 2; ++k) {
-            if ((static_cast<std::size_t>(count) + 1) * len > next.webs.size()) {
-                next.webs.resize(std::min((n2 + 1) * len, 2 * next.webs.size()));
-                checkmemory(0, count, len);
-            }
-            std::uint8_t* out = next.webs.data() + static_cast<std::size_t>(count) * len;
-            std::int32_t l = smooth(web, k == 0 ? smA : smB, step, out);
-            if (last)
-                --l; // the last circle is the one a single loop's bracket divides out
-            const std::uint32_t t = table.find(next.webs, len, count);
-            if (t == count) {
-                ++count;
-                next.lo.push_back(0);
-                hi.push_back(INT32_MIN);
-                fanin.push_back(0);
-            }
-            target[2 * s + k] = t;
-            loops[2 * s + k] = static_cast<std::uint8_t>(l);
-            if (cur.len[s] == 0)
-                continue;
-            maxfanin = std::max(maxfanin, ++fanin[t]);
-            const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
-            const std::int32_t end = first + 4 * static_cast<std::int32_t>(cur.len[s] - 1 + l);
-            if (hi[t] == INT32_MIN) {
-                next.lo[t] = first;
-                hi[t] = end;
-            } else {
-                if (((first - next.lo[t]) & 3) != 0)
-                    throw NonPlanar{};
-                next.lo[t] = std::min(next.lo[t], first);
-                hi[t] = std::max(hi[t], end);
+    // The webs are made a batch of states at a time into `fresh`, and their table slots
+    // prefetched, before any is looked up: the lookups are the sum's cache misses.
+    fresh.resize(2 * batchstates * len);
+    for (std::size_t s0 = 0; s0 < cur.count; s0 += batchstates) {
+        const std::size_t s1 = std::min(cur.count, s0 + batchstates);
+        for (std::size_t s = s0; s < s1; ++s) {
+            const std::uint8_t* web = cur.webs.data() + s * static_cast<std::size_t>(oldopen);
+            for (std::size_t k = 0; k < 2; ++k) {
+                const std::size_t b = 2 * (s - s0) + k;
+                std::int32_t l = smooth(web, k == 0 ? smA : smB, step, fresh.data() + b * len);
+                if (last)
+                    --l; // the last circle is the one a single loop's bracket divides out
+                loops[2 * s + k] = static_cast<std::uint8_t>(l);
+                freshhash[b] = hashweb(fresh.data() + b * len, len);
+                table.prefetch(freshhash[b]);
             }
         }
+        for (std::size_t s = s0; s < s1; ++s)
+            for (std::size_t k = 0; k < 2; ++k) {
+                const std::size_t b = 2 * (s - s0) + k;
+                if ((static_cast<std::size_t>(count) + 1) * len > next.webs.size()) {
+                    next.webs.resize(std::min((n2 + 1) * len, 2 * next.webs.size()));
+                    checkmemory(0, count, len);
+                }
+                if (len > 0)
+                    std::memcpy(next.webs.data() + static_cast<std::size_t>(count) * len, fresh.data() + b * len, len);
+                const std::uint32_t t = table.find(next.webs, len, count, freshhash[b]);
+                if (t == count) {
+                    ++count;
+                    next.lo.push_back(0);
+                    hi.push_back(INT32_MIN);
+                    fanin.push_back(0);
+                }
+                target[2 * s + k] = t;
+                if (cur.len[s] == 0)
+                    continue;
+                const std::int32_t l = loops[2 * s + k];
+                maxfanin = std::max(maxfanin, ++fanin[t]);
+                const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
+                const std::int32_t end = first + 4 * static_cast<std::int32_t>(cur.len[s] - 1 + l);
+                if (hi[t] == INT32_MIN) {
+                    next.lo[t] = first;
+                    hi[t] = end;
+                } else {
+                    if (((first - next.lo[t]) & 3) != 0)
+                        throw NonPlanar{};
+                    next.lo[t] = std::min(next.lo[t], first);
+                    hi[t] = std::max(hi[t], end);
+                }
+            }
     }
     next.count = count;
     next.webs.resize(static_cast<std::size_t>(count) * len);
