@@ -11,12 +11,13 @@
 //     x3       x2        x3     x2        x3     x2
 //       \     /            \___/          |     |
 //        \   /                            |     |
-//          /        A->  A        + A^-1  |     |
+//          \        A->  A        + A^-1  |     |
 //        /   \              ___           |     |
 //       /     \            /   \          |     |
 //     x0       x1        x0     x1        x0     x1   .
 //
-// The A-smoothing joins x0-x1 and x2-x3, the A^-1-smoothing x0-x3 and x1-x2.
+// x0 -> x2 is the under-strand, x1 x3 the over-strand.  The A-smoothing joins x0-x1
+// and x2-x3, the A^-1-smoothing x0-x3 and x1-x2.
 //
 // Encoding.  The boundary is an ordered list of labels; a state is its web as a partner
 // array over boundary positions, one byte per position (web[i] = position joined to i),
