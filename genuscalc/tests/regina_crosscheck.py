@@ -1,11 +1,11 @@
 # Cross-check of genuscalc against Regina (run by hand, not part of the test suite;
 # Regina is a peer, never a dependency):
 #   regina-python genuscalc/tests/regina_crosscheck.py <build>/bin/genuscalc <count> <seed>
-# For random braid words on 2 to 5 strands (every generator present, so the
-# closure is one piece), the closure is written as a PD code, Regina computes its
-# HOMFLY-PT polynomial, a = 1 gives the Conway polynomial, z = s - 1/s (s^2 = t)
-# the Alexander polynomial; it must equal genuscalc's printed polynomial up to a
-# unit +-t^k.
+# For random braid words on 2 to 5 strands and random pretzel lines with odd
+# twists on 1 to 3 levels (every level present, so the diagram is one piece), the
+# link is written as a PD code, Regina computes its HOMFLY-PT polynomial, a = 1
+# gives the Conway polynomial, z = s - 1/s (s^2 = t) the Alexander polynomial; it
+# must equal genuscalc's printed polynomial up to a unit +-t^k.
 import os
 import random
 import re
@@ -42,6 +42,38 @@ def braid_pd(word, strands):
     used = sorted({v for X in pd for v in X})
     ren = {v: k + 1 for k, v in enumerate(used)}
     return [[ren[v] for v in X] for X in pd]
+
+# The surface of a pretzel line: a region of twist t on level l is a band with t
+# half-twists between the discs l and l+1, whose two edges cross |t| times side by
+# side (a horizontal twist of antiparallel strands).  Strand A enters from the
+# lower left and leaves at the upper right, strand B from the lower right to the
+# upper left; A zigzags up at odd and down at even crossings, and over and under
+# alternate along it.  For t = +-1 this is the braid crossing of braid_pd.
+def pretzel_pd(regions, strands):
+    lab = list(range(1, strands + 1))
+    nxt = strands + 1
+    crossings = []
+    for level, twist in regions:
+        i = level - 1
+        n = abs(twist)
+        a = [lab[i]] + [nxt + k for k in range(n)]
+        nxt += n
+        b = [lab[i + 1]] + [nxt + k for k in range(n)]
+        nxt += n
+        for k in range(1, n + 1):
+            a_in, a_out = a[k - 1], a[k]
+            b_in, b_out = b[n - k], b[n - k + 1]
+            if k % 2 == 1:
+                crossings.append([a_in, b_in, a_out, b_out] if twist > 0 else [b_in, a_out, b_out, a_in])
+            else:
+                crossings.append([b_in, a_in, b_out, a_out] if twist > 0 else [a_in, b_out, a_out, b_in])
+        lab[i], lab[i + 1] = b[n], a[n]
+    ident = {lab[p]: p + 1 for p in range(strands)}
+    pd = [[ident.get(v, v) for v in X] for X in crossings]
+    used = sorted({v for X in pd for v in X})
+    ren = {v: k + 1 for k, v in enumerate(used)}
+    return [[ren[v] for v in X] for X in pd]
+
 
 def parse_laurent2(text):
     terms = {}
@@ -118,18 +150,35 @@ def genuscalc_poly(line):
             c[k] = int(mm.group(1))
     return c
 
-bad = 0
-for n in range(N):
+def random_braid():
     strands = random.randint(2, 5)
     length = random.randint(strands - 1, 14)
     word = [random.choice([1, -1]) * (k + 1) for k in range(strands - 1)]
-    word += [random.choice([1, -1]) * random.randint(1, strands - 1) for _ in range(length - len(word))]
+    word += [random.choice([1, -1]) * random.randint(1, strands - 1)
+             for _ in range(length - len(word))]
     random.shuffle(word)
-    line = ' '.join(map(str, word))
-    link = regina.Link.fromPD(braid_pd(word, strands))
+    return ' '.join(map(str, word)), braid_pd(word, strands)
+
+
+def random_pretzel():
+    strands = random.randint(2, 4)
+    count = random.randint(strands - 1, 7)
+    levels = list(range(1, strands)) + [random.randint(1, strands - 1)
+                                        for _ in range(count - strands + 1)]
+    random.shuffle(levels)
+    regions = [(l, random.choice([1, -1]) * random.choice([1, 1, 3, 3, 5])) for l in levels]
+    # Upper-case letters keep the twist's sign.
+    line = ''.join(chr(ord('A') + l - 1) + str(t) for l, t in regions)
+    return line, pretzel_pd(regions, strands)
+
+
+bad = 0
+for n in range(N):
+    line, pd = random_braid() if n % 2 == 0 else random_pretzel()
+    link = regina.Link.fromPD(pd)
     ours = normalise(genuscalc_poly(line))
     theirs = normalise(alexander_from_homfly(parse_laurent2(str(link.homflyAZ()))))
     if ours != theirs:
         bad += 1
         print('DIFFER', line, 'components', link.countComponents(), 'ours', ours, 'regina', theirs)
-print('checked', N, 'braids, differences:', bad)
+print('checked', N, 'inputs (braids and pretzels alternately), differences:', bad)
