@@ -1,8 +1,13 @@
 // The report driver of genuscalc.
 //
-// The steps are numbered as in the program's documentation: 1 (the matrix file)
-// happens in main before anything else, so that a run which stops early leaves
-// an empty matrix file behind.
+// The run is a fixed sequence of steps:
+//   1 open the matrix file (in main, before anything else, so that a run which
+//     stops early leaves it empty);  2 refuse a missing input file;  3 read the
+//     input;  4 refuse an empty diagram;  5 strand permutation and components;
+//   6 sub-pretzels, regrouping the diagram when there are several;  7 Seifert
+//   matrix;  8, 9 the diagram and its component count;  10 genus;  11 the matrix
+//   (also to the matrix file);  12 the sub-pretzels;  13 the genus line;
+//   14 the Alexander polynomial (0 for several pieces);  15 status 0.
 #include "report.h"
 
 #include "alexander.h"
