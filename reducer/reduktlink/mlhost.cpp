@@ -116,6 +116,35 @@ private:
             return false;
         }
     }
+    // An integer (32-bit) or, with a '.' or an exponent, a real.
+    std::optional<Expr> parseNumberToken(std::string& error) {
+        Expr e;
+        const std::size_t start = pos_++;
+        while (pos_ < s_.size() && ((s_[pos_] >= '0' && s_[pos_] <= '9') || s_[pos_] == '.' ||
+                                    s_[pos_] == 'e' || s_[pos_] == 'E'))
+            ++pos_;
+        e.text = std::string(s_.substr(start, pos_ - start));
+        const char* first = e.text.data();
+        const char* last = first + e.text.size();
+        if (e.text.find_first_of(".eE") != std::string::npos) {
+            e.kind = Expr::Kind::Real;
+            double x = 0;
+            const auto [p, ec] = std::from_chars(first, last, x);
+            if (ec != std::errc() || p != last) {
+                error = "not a number: " + e.text;
+                return std::nullopt;
+            }
+        } else {
+            e.kind = Expr::Kind::Integer;
+            int v = 0;
+            const auto [p, ec] = std::from_chars(first, last, v);
+            if (ec != std::errc() || p != last) {
+                error = "not a 32-bit integer: " + e.text;
+                return std::nullopt;
+            }
+        }
+        return e;
+    }
     std::optional<Expr> parse(int depth, std::string& error) {
         if (depth > maxDepth) {
             error = "nested too deeply";
@@ -151,31 +180,7 @@ private:
             if (!parseArguments('}', depth, items, error)) return std::nullopt;
             return function("List", std::move(items));
         }
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
-            const std::size_t start = pos_++;
-            while (pos_ < s_.size() && ((s_[pos_] >= '0' && s_[pos_] <= '9') || s_[pos_] == '.' ||
-                                        s_[pos_] == 'e' || s_[pos_] == 'E'))
-                ++pos_;
-            e.text = std::string(s_.substr(start, pos_ - start));
-            const bool real = e.text.find_first_of(".eE") != std::string::npos;
-            e.kind = real ? Expr::Kind::Real : Expr::Kind::Integer;
-            if (real) {
-                double x = 0;
-                const auto [p, ec] = std::from_chars(e.text.data(), e.text.data() + e.text.size(), x);
-                if (ec != std::errc() || p != e.text.data() + e.text.size()) {
-                    error = "not a number: " + e.text;
-                    return std::nullopt;
-                }
-            } else {
-                int v = 0;
-                const auto [p, ec] = std::from_chars(e.text.data(), e.text.data() + e.text.size(), v);
-                if (ec != std::errc() || p != e.text.data() + e.text.size()) {
-                    error = "not a 32-bit integer: " + e.text;
-                    return std::nullopt;
-                }
-            }
-            return e;
-        }
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') return parseNumberToken(error);
         if (isSymbolChar(c, true)) {
             const std::size_t start = pos_;
             while (pos_ < s_.size() && isSymbolChar(s_[pos_], pos_ == start)) ++pos_;
@@ -434,6 +439,48 @@ bool Host::handleLine(const std::string& raw) {
     return true;
 }
 
+// Starts `program` with `args` (args[0] is its name), standard input from
+// /dev/null, standard output and error shared with mlhost.
+pid_t startProgram(const std::string& program, std::vector<std::string> args) {
+    std::vector<char*> cargs;
+    for (std::string& a : args) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    std::cout.flush();
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDONLY);
+        if (null >= 0) ::dup2(null, 0);
+        ::execv(program.c_str(), cargs.data());
+        std::fprintf(stderr, "mlhost: cannot start %s\n", program.c_str());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Connects over descriptor `fd`, prints the definitions, then handles the
+// commands of standard input until it ends or the link fails.
+void runSession(pid_t child, int fd) {
+    MLEnvPtr env = MLInitialize();
+    const std::string name = "fd:" + std::to_string(fd);
+    const char* linkArgs[] = {"-linkname", name.c_str()};
+    long err = MLEOK;
+    MLLinkPtr link = MLOpenArgcArgv(*env, 2, linkArgs, &err);
+    if (!link) {
+        std::cout << "mlhost: " << MLErrorString(*env, err) << std::endl;
+        return;
+    }
+    Host host(*env, *link);
+    host.child = child;
+    if (!MLConnect(*link) || !host.readDefinitions()) {
+        host.linkError();
+        return;
+    }
+    std::string line;
+    while (std::getline(std::cin, line))
+        if (!host.handleLine(line)) break;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -458,51 +505,17 @@ int main(int argc, char** argv) {
     ::fcntl(sv[1], F_SETFD, 0);
     if (linkname.empty()) linkname = "fd:" + std::to_string(sv[1]);
 
-    std::vector<std::string> args;
-    for (int i = first; i < argc; ++i) args.emplace_back(argv[i]);
+    std::vector<std::string> args(argv + first, argv + argc);
     for (const char* a : {"-linkmode", "connect", "-linkname"}) args.emplace_back(a);
     args.push_back(linkname);
-    std::vector<char*> cargs;
-    for (std::string& a : args) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-
-    std::cout.flush();
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
+    const pid_t pid = startProgram(program, args);
     if (pid < 0) {
         std::cerr << "mlhost: cannot start " << program << std::endl;
         return 2;
     }
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDONLY);
-        if (null >= 0) ::dup2(null, 0);
-        ::execv(program.c_str(), cargs.data());
-        std::fprintf(stderr, "mlhost: cannot start %s\n", program.c_str());
-        ::_exit(127);
-    }
     ::close(sv[1]);
 
-    {
-        MLEnvPtr env = MLInitialize();
-        const std::string name = "fd:" + std::to_string(sv[0]);
-        const char* linkArgs[] = {"-linkname", name.c_str()};
-        long err = MLEOK;
-        MLLinkPtr link = MLOpenArgcArgv(*env, 2, linkArgs, &err);
-        if (!link) {
-            std::cout << "mlhost: " << MLErrorString(*env, err) << std::endl;
-        } else {
-            Host host(*env, *link);
-            host.child = pid;
-            if (!MLConnect(*link) || !host.readDefinitions()) {
-                host.linkError();
-            } else {
-                std::string line;
-                while (std::getline(std::cin, line))
-                    if (!host.handleLine(line)) break;
-            }
-            MLClose(std::move(link));
-        }
-    }
+    runSession(pid, sv[0]);
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
