@@ -17,10 +17,21 @@ namespace reducer::detail {
 
 State::State(const Options& options)
     : opts(options), inc(std::make_unique<IncidenceTables>()), fly(std::make_unique<FlypeTables>()) {
-    fly->dist.resize(static_cast<std::size_t>((maxCircles + 1) * (maxDistributions + 1)));
+    fly->dist = std::make_unique_for_overwrite<std::array<std::int8_t, maxPlaces + 1>[]>(
+        static_cast<std::size_t>((maxCircles + 1) * (maxDistributions + 1)));
 }
 
 State::~State() = default;
+
+void State::allocateLists(int rows) {
+    memsize = rows;
+    const auto count = static_cast<std::size_t>(rows) + 1;
+    xa = std::make_unique_for_overwrite<Row[]>(count);
+    xg = std::make_unique_for_overwrite<Row[]>(count);
+    ya = std::make_unique_for_overwrite<Row[]>(count);
+    yg = std::make_unique_for_overwrite<Row[]>(count);
+    xrinv = std::make_unique_for_overwrite<std::int32_t[]>(count);
+}
 
 void State::setmod(int crossings) {
     nc = crossings;

@@ -50,8 +50,8 @@ struct FlypeTables {
     std::array<int, rowLength> stretch{};
     int la1t = 0, la1 = 0;
     Row circ1{}, xcirc1{};  // of the stretched diagram
-    // dist[c][row][place], rows from 1.
-    std::vector<std::array<std::int8_t, maxPlaces + 1>> dist;  // (maxCircles+1)*(maxDistributions+1)
+    // dist[c][row][place], rows from 1; rows are written before they are read.
+    std::unique_ptr<std::array<std::int8_t, maxPlaces + 1>[]> dist;
     std::array<int, maxCircles + 1> ndist{};
     std::array<std::int8_t, maxPlaces + 1>& distRow(int c, int r) {
         return dist[static_cast<std::size_t>(c * (maxDistributions + 1) + r)];

@@ -66,12 +66,7 @@ std::unique_ptr<State> setUp(std::span<const std::int32_t> list, const Options& 
     State& s = *state;
     s.memsize = nc <= 16 ? options.maxClassSize[static_cast<std::size_t>(nc)] : options.maxClassSize[16];
     if (s.memsize < 1) s.memsize = 1;
-    const auto rows = static_cast<std::size_t>(s.memsize) + 1;
-    s.xa.assign(rows, Row{});
-    s.xg.assign(rows, Row{});
-    s.ya.assign(rows, Row{});
-    s.yg.assign(rows, Row{});
-    s.xrinv.assign(rows, 0);
+    s.allocateLists(s.memsize);
     s.setmod(nc);
     // Odd point i carries its even partner; the sign is the level of i.
     for (int k = 0; k < nc; ++k) {

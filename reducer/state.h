@@ -94,8 +94,12 @@ struct State {
 
     // Storage of the class search, sized once from the input's crossing count.
     int memsize = 0;
-    std::vector<Row> xa, xg, ya, yg;  // class list, candidate list (rows from 1)
-    std::vector<std::int32_t> xrinv;  // sorted index of the class list (from 1)
+    // Rows 1..memsize each.  Allocated once and not cleared: a row is written
+    // before it is read, and leaving the pages untouched keeps the set-up of a
+    // 10000-row list from costing more than a small run itself.
+    std::unique_ptr<Row[]> xa, xg, ya, yg;  // class list, candidate list
+    std::unique_ptr<std::int32_t[]> xrinv;  // sorted index of the class list
+    void allocateLists(int rows);
 
     // Scratch of reduce(), separate from the class search's tables because
     // reduce runs on candidates while the current member's tables are in use.

@@ -85,10 +85,7 @@ TEST(ClassList, LinearThenSortedMembershipAndInsertion) {
     reducer::Options opts;
     State s(opts);
     s.setmod(8);
-    s.memsize = 200;
-    s.xa.assign(201, Row{});
-    s.xg.assign(201, Row{});
-    s.xrinv.assign(201, 0);
+    s.allocateLists(200);
     s.lknot = 0;
     s.searchtype = 1;
     std::mt19937 rng(7);

@@ -1,0 +1,66 @@
+// reducer_bench table.tsv [repeats]
+//
+// Each line of the table: name <tab> census crossing count <tab> DT code
+// (crossings, identifier, entries).  Runs the reducer on every code `repeats`
+// times and prints one line:
+//   diagrams=N back=B share=S% seconds=T per_diagram_ms=M diagrams_per_s=R peak_rss_kb=K
+// where "back" counts answers with the census crossing count.
+#include "reducer.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: reducer_bench table.tsv [repeats]\n");
+        return 1;
+    }
+    const int repeats = argc > 2 ? std::stoi(argv[2]) : 1;
+    std::ifstream in(argv[1]);
+    std::string line;
+    std::vector<std::pair<int, std::vector<std::int32_t>>> rows;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string name, crossings, dt;
+        std::getline(row, name, '\t');
+        std::getline(row, crossings, '\t');
+        std::getline(row, dt, '\t');
+        if (name == "name" || dt.empty()) continue;
+        std::vector<std::int32_t> list;
+        std::istringstream nums(dt);
+        for (std::int32_t v; nums >> v;) list.push_back(v);
+        rows.emplace_back(std::stoi(crossings), std::move(list));
+    }
+    int back = 0;
+    std::vector<std::pair<double, std::size_t>> slow;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int r = 0; r < repeats; ++r) {
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const auto& [crossings, list] = rows[k];
+            const auto s0 = std::chrono::steady_clock::now();
+            const reducer::Outcome o = reducer::runReducer(list);
+            if (r == 0) {
+                slow.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count(), k);
+                if (o.kind == reducer::OutcomeKind::Reduced && o.diagram.crossings == crossings) ++back;
+            }
+        }
+    }
+    std::sort(slow.rbegin(), slow.rend());
+    for (std::size_t k = 0; k < slow.size() && k < 3; ++k)
+        std::fprintf(stderr, "slowest: line %zu, %.3f ms\n", slow[k].second + 1, 1000.0 * slow[k].first);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    const double runs = static_cast<double>(rows.size()) * repeats;
+    std::printf("diagrams=%zu back=%d share=%.1f%% seconds=%.3f per_diagram_ms=%.3f diagrams_per_s=%.0f peak_rss_kb=%ld\n",
+                rows.size(), back, rows.empty() ? 0.0 : 100.0 * back / static_cast<double>(rows.size()), secs,
+                1000.0 * secs / runs, runs / secs, ru.ru_maxrss);
+    return 0;
+}
