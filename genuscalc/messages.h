@@ -39,6 +39,20 @@ inline constexpr std::string_view notSquare =
 inline constexpr std::string_view differentDimension =
     "Trying to add matrices of different dimension!";
 
+// The lines of refused input that lies beyond the limits below:
+//   numberPrefix <text> numberSuffix
+//   levelPrefix <level> levelMiddle <maxLevel> "."
+//   regionsPrefix <maxRegions> regionsSuffix
+inline constexpr std::string_view numberPrefix = "The number ";
+inline constexpr std::string_view numberSuffix =
+    " in your input lies outside the range from -2147483648 to 2147483647.";
+inline constexpr std::string_view levelPrefix = "The level ";
+inline constexpr std::string_view levelMiddle =
+    " in your input exceeds the largest supported level ";
+inline constexpr std::string_view regionsPrefix = "Your input has more than ";
+inline constexpr std::string_view regionsSuffix =
+    " twist regions, which is more than genuscalc supports.";
+
 // Exit statuses.
 inline constexpr int statusOk = 0;
 inline constexpr int statusInput = 1;

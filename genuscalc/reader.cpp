@@ -49,8 +49,7 @@ bool isDigit(char c) {
 
 [[noreturn]] void throwOutOfRange(std::string_view text) {
     std::ostringstream out;
-    out << "The number " << text
-        << " in your input lies outside the range from -2147483648 to 2147483647.";
+    out << msg::numberPrefix << text << msg::numberSuffix;
     throw LimitError(out.str());
 }
 
@@ -101,8 +100,7 @@ std::int32_t numberTextValue(std::string_view text) {
 void checkLevel(std::uint32_t level) {
     if (level > msg::maxLevel) {
         std::ostringstream out;
-        out << "The level " << level << " in your input exceeds the largest supported level "
-            << msg::maxLevel << ".";
+        out << msg::levelPrefix << level << msg::levelMiddle << msg::maxLevel << '.';
         throw LimitError(out.str());
     }
 }
@@ -111,8 +109,7 @@ void appendRegion(Pretzel& pretzel, TwistRegion region) {
     checkLevel(region.level);
     if (pretzel.size() >= msg::maxRegions) {
         std::ostringstream out;
-        out << "Your input has more than " << msg::maxRegions
-            << " twist regions, which is more than genuscalc supports.";
+        out << msg::regionsPrefix << msg::maxRegions << msg::regionsSuffix;
         throw LimitError(out.str());
     }
     pretzel.push_back(region);
