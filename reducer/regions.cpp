@@ -13,6 +13,7 @@
 // forward and a backward side), turning at each crossing by its side.
 #include "state.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace reducer::detail {
@@ -119,30 +120,48 @@ bool traceRegions(const State& s, const Row& A, RegionTables& t) {
     if (regions != s.nr) return false;
     t.regions = regions;
 
-    // Corner regions: a later region overwrites an earlier one.
-    for (int x = 1; x <= np; ++x) t.c3[x].fill(0);
-    for (int r = 1; r <= regions; ++r) {
-        const auto& b = t.c2[r];
-        for (int x = 1; x <= np; ++x) {
-            const int p = A[x];
-            const int xm = s.q(x - 1);
-            const int pm = s.q(p - 1);
-            if (b[x] && b[pm]) t.c3[x][1] = static_cast<std::int8_t>(r);
-            if (b[x] && b[p]) t.c3[x][2] = static_cast<std::int8_t>(r);
-            if (b[xm] && b[p]) t.c3[x][3] = static_cast<std::int8_t>(r);
-            if (b[xm] && b[pm]) t.c3[x][4] = static_cast<std::int8_t>(r);
-        }
+    // Corner regions: the region bordering both edges of the corner, the later
+    // one when two do.  The regions bordering edge e are exactly those of its
+    // two sides, so the corner is found from fwd/bwd without scanning regions.
+    auto common = [&](int e1, int e2) {
+        const int f1 = fwd[e1], b1 = bwd[e1], f2 = fwd[e2], b2 = bwd[e2];
+        int r = 0;
+        if (f1 == f2 || f1 == b2) r = f1;
+        if ((b1 == f2 || b1 == b2) && b1 > r) r = b1;
+        return static_cast<std::int8_t>(r);
+    };
+    for (int x = 1; x <= np; ++x) {
+        const int p = A[x];
+        const int xm = s.q(x - 1);
+        const int pm = s.q(p - 1);
+        auto& c = t.c3[x];
+        c[0] = 0;
+        c[1] = common(x, pm);
+        c[2] = common(x, p);
+        c[3] = common(xm, p);
+        c[4] = common(xm, pm);
     }
-    // er: the regions on either side of edge i (corners 1 and 2 of point i),
-    // the second winning, that also border edge j.
-    for (int i = 0; i <= np; ++i) t.er[i].fill(0);
-    for (int i = 1; i <= np; ++i) {
-        for (int c = 1; c <= 2; ++c) {
-            const int r = t.c3[i][c];
-            for (int j = i + 1; j <= np; ++j) {
-                if (t.c2[r][j]) {
-                    t.er[i][j] = static_cast<std::int8_t>(r);
-                    t.er[j][i] = static_cast<std::int8_t>(r);
+    // er[i][j] (i < j): corner 2 of point i if that region also borders edge
+    // j, else corner 1 if it does, else 0.  Both corners border edge i, so
+    // only pairs of edges of one region can be non-zero: walk the edge lists
+    // of the regions, corner 1 first so that corner 2 overrides it.
+    std::array<std::array<std::int8_t, rowLength>, rowLength / 2 + 2> edges;  // entries below count only
+    std::array<int, rowLength / 2 + 2> count{};
+    for (int e = 1; e <= np; ++e) {
+        edges[fwd[e]][count[fwd[e]]++] = static_cast<std::int8_t>(e);
+        if (bwd[e] != fwd[e]) edges[bwd[e]][count[bwd[e]]++] = static_cast<std::int8_t>(e);
+    }
+    for (int i = 0; i <= np; ++i) std::fill_n(t.er[i].begin(), np + 1, std::int8_t{0});
+    for (int corner = 1; corner <= 2; ++corner) {
+        for (int r = 1; r <= regions; ++r) {
+            const auto& list = edges[r];
+            const int m = count[r];
+            for (int a = 0; a < m; ++a) {
+                const int i = list[a];
+                if (t.c3[i][corner] != r) continue;
+                for (int b = a + 1; b < m; ++b) {
+                    const int j = list[b];
+                    t.er[i][j] = t.er[j][i] = static_cast<std::int8_t>(r);
                 }
             }
         }
