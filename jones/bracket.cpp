@@ -43,6 +43,7 @@
 #include <iostream>
 #include <limits>
 #include <set>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -54,7 +55,7 @@ constexpr std::int32_t maxopen = 256; // boundary positions must fit in one byte
 
 // Thrown when the code turns out not to be planar (see the file head).
 struct NonPlanar {};
-// Thrown when a coefficient passes the width of the sum's coefficient type.
+// Thrown when a coefficient passes 128 bits.
 struct Overflow {};
 
 std::uint64_t hashweb(const std::uint8_t* k, std::size_t len)
@@ -74,24 +75,6 @@ std::uint64_t hashweb(const std::uint8_t* k, std::size_t len)
     return h ^ (h >> 29);
 }
 
-// The states after some number of crossings.  State s has its web at
-// webs[s*open .. s*open+open) and coefficients pool[off[s] .. off[s]+len[s]) standing for
-// the exponents lo[s], lo[s]+4, ...; len 0 is the zero coefficient.
-// The unsigned type of the same width, for magnitudes (std::make_unsigned does not
-// cover __int128 in strict C++).
-template <class T>
-struct MagType;
-template <>
-struct MagType<std::int64_t> {
-    using type = std::uint64_t;
-};
-template <>
-struct MagType<__int128> {
-    using type = unsigned __int128;
-};
-template <class T>
-using Mag = typename MagType<T>::type;
-
 // Assigns n zeros, growing the capacity geometrically: the pools grow a little at most
 // crossings, and an exact-size reallocation each time would fault in fresh pages.
 template <class T>
@@ -102,7 +85,17 @@ void growassign(std::vector<T>& v, std::size_t n)
     v.assign(n, T{});
 }
 
-template <class Coef>
+// The coefficient widths of a generation of states.  Each crossing takes the narrowest
+// that a bound proves wide enough (see `absorb`): most sums never leave 32 bits, random
+// braids of a few hundred crossings need 128.
+enum class Width { W32, W64, W128 };
+
+constexpr unsigned __int128 max128 = ~static_cast<unsigned __int128>(0) >> 1;
+
+// The states after some number of crossings.  State s has its web at
+// webs[s*open .. s*open+open) and coefficients pool[off[s] .. off[s]+len[s]) standing for
+// the exponents lo[s], lo[s]+4, ...; len 0 is the zero coefficient.  The pool is the one
+// of p32, p64, p128 that `width` names.
 struct States {
     std::int32_t open = 0;
     std::size_t count = 0;
@@ -110,8 +103,39 @@ struct States {
     std::vector<std::int32_t> lo;
     std::vector<std::size_t> off;
     std::vector<std::uint32_t> len;
-    std::vector<Coef> pool;
-    Mag<Coef> largest = 1; // the largest |coefficient| in the pool
+    Width width = Width::W32;
+    std::vector<std::int32_t> p32;
+    std::vector<std::int64_t> p64;
+    std::vector<__int128> p128;
+    unsigned __int128 largest = 1; // the largest |coefficient| in the pool
+
+    template <class T>
+    std::vector<T>& pool()
+    {
+        if constexpr (std::is_same_v<T, std::int32_t>)
+            return p32;
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+            return p64;
+        else
+            return p128;
+    }
+
+    std::size_t poolbytes() const
+    {
+        return p32.capacity() * sizeof(std::int32_t) + p64.capacity() * sizeof(std::int64_t) +
+               p128.capacity() * sizeof(__int128);
+    }
+
+    // Releases the pools of every width but w.
+    void keeponly(Width w)
+    {
+        if (w != Width::W32)
+            std::vector<std::int32_t>().swap(p32);
+        if (w != Width::W64)
+            std::vector<std::int64_t>().swap(p64);
+        if (w != Width::W128)
+            std::vector<__int128>().swap(p128);
+    }
 };
 
 // Where the four slots of the crossing being absorbed lead, and the new boundary.
@@ -254,9 +278,8 @@ public:
 };
 
 // Everything one run of the sum needs, sized once and reused from crossing to crossing.
-template <class Coef>
 struct StateSum {
-    States<Coef> cur, next;
+    States cur, next;
     Step step;
     WebTable table;
     std::vector<std::int32_t> boundary, newboundary; // labels by position
@@ -272,17 +295,18 @@ struct StateSum {
     std::vector<std::uint8_t> fresh;                 // their new webs
     std::uint64_t freshhash[2 * batchstates] = {};   // and the webs' hashes
 
-    std::size_t bytes(std::size_t newcoeffs) const;
-    void checkmemory(std::size_t newcoeffs, std::uint32_t states, std::size_t open) const;
+    std::size_t bytes(std::size_t newbytes) const;
+    void checkmemory(std::size_t newbytes, std::uint32_t states, std::size_t open) const;
 
     void plan(const std::array<std::int32_t, 4>& x);
     void absorb(const std::array<std::int32_t, 4>& x, bool last);
-    template <bool Checked>
+    template <class In, class Out, bool Checked>
     void addcontributions();
+    template <class Out>
+    void sumandtrim(bool checked);
 };
 
-template <class Coef>
-void StateSum<Coef>::plan(const std::array<std::int32_t, 4>& x)
+void StateSum::plan(const std::array<std::int32_t, 4>& x)
 {
     Step& st = step;
     const std::size_t open = boundary.size();
@@ -325,34 +349,31 @@ void StateSum<Coef>::plan(const std::array<std::int32_t, 4>& x)
 }
 
 // The bytes held by both generations of states and the scratch arrays, once the new
-// pool has room for newcoeffs entries.
-template <class Coef>
-std::size_t StateSum<Coef>::bytes(std::size_t newcoeffs) const
+// generation's pool takes newbytes.
+std::size_t StateSum::bytes(std::size_t newbytes) const
 {
     auto held = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-    auto generation = [&held](const States<Coef>& g) {
-        return held(g.webs) + held(g.lo) + held(g.off) + held(g.len);
-    };
-    return generation(cur) + generation(next) + held(cur.pool) +
-           std::max(newcoeffs, next.pool.capacity()) * sizeof(Coef) + held(target) + held(loops) + held(hi) +
-           held(fanin) + 2 * table.capacity() * sizeof(std::uint64_t);
+    auto generation = [&held](const States& g) { return held(g.webs) + held(g.lo) + held(g.off) + held(g.len); };
+    return generation(cur) + generation(next) + cur.poolbytes() + std::max(newbytes, next.poolbytes()) +
+           held(target) + held(loops) + held(hi) + held(fanin) + 2 * table.capacity() * sizeof(std::uint64_t);
 }
 
 // A state sum that outgrows its memory ends with a clear error, not with the system
 // killing the program.
-template <class Coef>
-void StateSum<Coef>::checkmemory(std::size_t newcoeffs, std::uint32_t states, std::size_t open) const
+void StateSum::checkmemory(std::size_t newbytes, std::uint32_t states, std::size_t open) const
 {
-    if (bytes(newcoeffs) > memorylimit)
+    if (bytes(newbytes) > memorylimit)
         throw LimitExceeded("bracket2: the state sum needs more than " + std::to_string(memorylimit >> 20) +
                             " MiB (" + std::to_string(std::max<std::size_t>(states, cur.count)) +
                             " states of " + std::to_string(open) + " open edge-ends)");
 }
 
-template <class Coef>
-template <bool Checked>
-void StateSum<Coef>::addcontributions()
+// Pass 2 proper: every contribution A^(+-1) delta^l c of an old state (coefficients In)
+// added into its new state (coefficients Out); with Checked, every sum is tested.
+template <class In, class Out, bool Checked>
+void StateSum::addcontributions()
 {
+    using Coef = Out;
     bool overflow = false;
     auto add = [&overflow](Coef& d, Coef v) {
         if constexpr (Checked)
@@ -367,7 +388,7 @@ void StateSum<Coef>::addcontributions()
             d -= v;
     };
     for (std::size_t s = 0; s < cur.count; ++s) {
-        const Coef* __restrict src = cur.pool.data() + cur.off[s];
+        const In* __restrict src = cur.pool<In>().data() + cur.off[s];
         const std::size_t n = cur.len[s];
         if (n == 0)
             continue;
@@ -376,30 +397,31 @@ void StateSum<Coef>::addcontributions()
             const std::int32_t l = loops[2 * s + k];
             const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
             // The old and new pools are different arrays.
-            Coef* __restrict dst = next.pool.data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
+            Coef* __restrict dst =
+                next.pool<Out>().data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
             // delta^l = (-1)^l sum_i C(l,i) A^(4i - 2l), l <= 2: one run over src per
             // term, so that every run is a plain vector loop.
             switch (l) {
             case 0:
                 for (std::size_t j = 0; j < n; ++j)
-                    add(dst[j], src[j]);
+                    add(dst[j], static_cast<Coef>(src[j]));
                 break;
             case 1:
                 for (std::size_t j = 0; j < n; ++j)
-                    sub(dst[j], src[j]);
+                    sub(dst[j], static_cast<Coef>(src[j]));
                 for (std::size_t j = 0; j < n; ++j)
-                    sub(dst[j + 1], src[j]);
+                    sub(dst[j + 1], static_cast<Coef>(src[j]));
                 break;
             case 2:
                 for (std::size_t j = 0; j < n; ++j)
-                    add(dst[j], src[j]);
+                    add(dst[j], static_cast<Coef>(src[j]));
                 for (std::size_t j = 0; j < n; ++j) {
-                    Coef twice = src[j];
-                    add(twice, src[j]);
+                    Coef twice = static_cast<Coef>(src[j]);
+                    add(twice, static_cast<Coef>(src[j]));
                     add(dst[j + 1], twice);
                 }
                 for (std::size_t j = 0; j < n; ++j)
-                    add(dst[j + 2], src[j]);
+                    add(dst[j + 2], static_cast<Coef>(src[j]));
                 break;
             default:
                 throw InternalBug("bracket2: " + std::to_string(l) + " loops closed at one crossing");
@@ -410,8 +432,44 @@ void StateSum<Coef>::addcontributions()
         throw Overflow{};
 }
 
-template <class Coef>
-void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
+// Sums the contributions into a pool of Out, trims zeros at both ends of every window
+// (cancellations), so they cost nothing later, and finds the largest coefficient for the
+// next crossing's bound.
+template <class Out>
+void StateSum::sumandtrim(bool checked)
+{
+    std::vector<Out>& pool = next.pool<Out>();
+    switch (cur.width) {
+    case Width::W32:
+        checked ? addcontributions<std::int32_t, Out, true>() : addcontributions<std::int32_t, Out, false>();
+        break;
+    case Width::W64:
+        checked ? addcontributions<std::int64_t, Out, true>() : addcontributions<std::int64_t, Out, false>();
+        break;
+    case Width::W128:
+        checked ? addcontributions<__int128, Out, true>() : addcontributions<__int128, Out, false>();
+        break;
+    }
+    unsigned __int128 largest = 0;
+    for (const Out v : pool) {
+        const unsigned __int128 mag = v < 0 ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+        largest = std::max(largest, mag);
+    }
+    next.largest = largest;
+    for (std::size_t t = 0; t < next.count; ++t) {
+        const Out* c = pool.data() + next.off[t];
+        std::uint32_t a = 0, b = next.len[t];
+        while (a < b && c[a] == 0)
+            ++a;
+        while (b > a && c[b - 1] == 0)
+            --b;
+        next.off[t] += a;
+        next.lo[t] += 4 * static_cast<std::int32_t>(a);
+        next.len[t] = b - a;
+    }
+}
+
+void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
 {
     static constexpr std::int32_t smA[4] = {1, 0, 3, 2};    // x0-x1, x2-x3: factor A
     static constexpr std::int32_t smB[4] = {3, 2, 1, 0};    // x0-x3, x1-x2: factor A^-1
@@ -499,52 +557,55 @@ void StateSum<Coef>::absorb(const std::array<std::int32_t, 4>& x, bool last)
         next.len[t] = hi[t] == INT32_MIN ? 0 : static_cast<std::uint32_t>((hi[t] - next.lo[t]) / 4 + 1);
         total += next.len[t];
     }
-    checkmemory(total > next.pool.capacity() ? std::max(total, next.pool.capacity() * 3 / 2) : 0, count, len);
-    growassign(next.pool, total);
     // Every coefficient of a contribution is at most 4 times the largest old one
-    // (delta^2 = A^-4 + 2 + A^4 adds three shifted copies, weights 1, 2, 1), so when
-    // fanin * 4 * largest fits, no sum of this crossing can overflow and the checks go.
-    const Mag<Coef> limit = static_cast<Mag<Coef>>(std::numeric_limits<std::int64_t>::max());
-    const Mag<Coef> cap = sizeof(Coef) == 8 ? limit : ~Mag<Coef>{0} >> 1;
-    const bool safe = cur.largest <= cap / (4 * static_cast<Mag<Coef>>(std::max<std::uint32_t>(maxfanin, 1)));
-    if (safe)
-        addcontributions<false>();
-    else
-        addcontributions<true>();
-
-    // Trim zeros at both ends of every window (cancellations), so they cost nothing later,
-    // and find the largest coefficient for the next crossing's bound.
-    Mag<Coef> largest = 0;
-    for (const Coef v : next.pool)
-        largest = std::max(largest, v < 0 ? Mag<Coef>{0} - static_cast<Mag<Coef>>(v) : static_cast<Mag<Coef>>(v));
-    next.largest = largest;
-    for (std::uint32_t t = 0; t < count; ++t) {
-        const Coef* c = next.pool.data() + next.off[t];
-        std::uint32_t a = 0, b = next.len[t];
-        while (a < b && c[a] == 0)
-            ++a;
-        while (b > a && c[b - 1] == 0)
-            --b;
-        next.off[t] += a;
-        next.lo[t] += 4 * static_cast<std::int32_t>(a);
-        next.len[t] = b - a;
+    // (delta^2 = A^-4 + 2 + A^4 adds three shifted copies, weights 1, 2, 1), and a new
+    // coefficient sums at most fanin contributions: the narrowest width that holds
+    // fanin * 4 * largest needs no checks.  Beyond 128 bits every sum is checked.
+    unsigned __int128 bound = 0;
+    const bool fits = !__builtin_mul_overflow(cur.largest, 4 * static_cast<unsigned __int128>(std::max(maxfanin, 1U)), &bound);
+    Width w = Width::W128;
+    if (fits && bound <= static_cast<unsigned __int128>(INT32_MAX))
+        w = Width::W32;
+    else if (fits && bound <= static_cast<unsigned __int128>(INT64_MAX))
+        w = Width::W64;
+    const bool checked = !fits || bound > max128;
+    next.keeponly(w);
+    next.width = w;
+    auto prepare = [&](auto& pool) {
+        using T = typename std::remove_reference_t<decltype(pool)>::value_type;
+        const std::size_t want = total > pool.capacity() ? std::max(total, pool.capacity() * 3 / 2) : 0;
+        checkmemory(want * sizeof(T), count, len);
+        growassign(pool, total);
+    };
+    switch (w) {
+    case Width::W32:
+        prepare(next.p32);
+        sumandtrim<std::int32_t>(checked);
+        break;
+    case Width::W64:
+        prepare(next.p64);
+        sumandtrim<std::int64_t>(checked);
+        break;
+    case Width::W128:
+        prepare(next.p128);
+        sumandtrim<__int128>(checked);
+        break;
     }
     std::swap(cur, next);
 }
 
-template <class Coef>
 poly bracketfast(const PD& p, const std::vector<std::int32_t>& order, std::size_t memorylimit)
 {
-    StateSum<Coef> sum;
+    StateSum sum;
     sum.memorylimit = memorylimit;
     sum.where.assign(2 * static_cast<std::size_t>(p.n), -1);
     sum.cur.open = 0;
     sum.cur.count = 1;
-    sum.cur.webs.clear();
     sum.cur.lo.assign(1, 0);
     sum.cur.off.assign(1, 0);
     sum.cur.len.assign(1, 1);
-    sum.cur.pool.assign(1, 1);
+    sum.cur.width = Width::W32;
+    sum.cur.p32.assign(1, 1);
     for (std::size_t i = 0; i < order.size(); ++i)
         sum.absorb(p.crossings[static_cast<std::size_t>(order[i])], i + 1 == order.size());
     if (sum.cur.count != 1 || sum.cur.open != 0)
@@ -555,8 +616,10 @@ poly bracketfast(const PD& p, const std::vector<std::int32_t>& order, std::size_
         return poly{};
     std::vector<coeff> c(4 * static_cast<std::size_t>(n - 1) + 1, 0);
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Coef v = sum.cur.pool[sum.cur.off[0] + i];
-        c[4 * static_cast<std::size_t>(i)] = v;
+        const std::size_t at = sum.cur.off[0] + i;
+        c[4 * static_cast<std::size_t>(i)] = sum.cur.width == Width::W32   ? coeff{sum.cur.p32[at]}
+                                             : sum.cur.width == Width::W64 ? coeff{sum.cur.p64[at]}
+                                                                           : sum.cur.p128[at];
     }
     return poly(std::move(c), sum.cur.lo[0]);
 }
@@ -626,13 +689,8 @@ poly bracket2(const PD& p, std::size_t memorylimit)
     if (p.n == 0)
         return poly({1}, 0);
     const std::vector<std::int32_t> order = crossingorder(p);
-    // 64-bit sums first; the few codes whose states pass 64 bits go again in 128 bits.
     try {
-        try {
-            return bracketfast<std::int64_t>(p, order, memorylimit);
-        } catch (const Overflow&) {
-            return bracketfast<__int128>(p, order, memorylimit);
-        }
+        return bracketfast(p, order, memorylimit);
     } catch (const Overflow&) {
         throw LimitExceeded("bracket2: a coefficient of the state sum passes 128 bits");
     } catch (const NonPlanar&) {
