@@ -358,8 +358,9 @@ bool State::placeEdges() {
         for (int p = 1; p <= f.ntangle[c]; ++p) {
             int x = 1;
             while (x <= np && !(f.te[c][x] != 0 && f.ngap[c][x] == p)) ++x;
-            if (x > np) return false;
+            if (x > np || f.te[c][x] == x) return false;
             f.ins[c][p] = {x, f.te[c][x]};
+            f.rins[c][p] = {0, 0};
             for (int e : f.ins[c][p]) {
                 auto& k = f.nplait[static_cast<std::size_t>(e)];
                 if (k >= maxCircles) return false;
@@ -384,6 +385,11 @@ bool State::placeEdges() {
     f.la1t = total;
     f.la1 = np + total;
     if (f.la1 >= rowLength) return false;
+    for (int c = 1; c <= ncirc; ++c) {
+        for (int p = 1; p <= f.ntangle[c]; ++p) {
+            if (f.rins[c][p][0] == 0 || f.rins[c][p][1] == 0) return false;
+        }
+    }
     // 11. The stretched diagram in a1, with the circle of every point.
     a1.fill(0);
     f.circ1.fill(0);

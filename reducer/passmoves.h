@@ -21,7 +21,6 @@ inline constexpr int procPass3 = 6;
 inline constexpr int procGf1 = 7;
 inline constexpr int procGf2 = 8;
 inline constexpr int procGf3 = 9;
-inline constexpr int procNewtransform = 10;
 inline constexpr int procPass = 13;
 
 // Bridge mark of each edge e: level(e) when both end points of e lie on one
@@ -42,20 +41,5 @@ bool t3s(State& s);
 bool gf1(State& s);
 bool gf2(State& s);
 bool gf3(State& s);
-
-// Generalised pass moves (genpass.cpp): four kept points x1..x4 lose their
-// partners and cross the edges e1..e4 instead.
-struct GenPass {
-    int x[5]{};  // x[1..4]
-    int e[5]{};  // e[1..4]
-    int gpnumber = 0;
-};
-bool newtransform(State& s, const GenPass& gp);
-bool gp1(State& s);
-bool gp2(State& s);
-bool gp3(State& s);
-bool gp4(State& s);
-bool gp5(State& s);
-bool gp6(State& s);
 
 }  // namespace reducer::detail

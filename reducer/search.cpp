@@ -8,6 +8,8 @@
 // searched linearly; beyond that a sorted index `xrinv` is built once by heap
 // sort and kept sorted by insertion, and every lookup is a binary search.
 #include "flype.h"
+#include "genpass.h"
+#include "passmoves.h"
 #include "state.h"
 
 namespace reducer::detail {
@@ -19,6 +21,24 @@ void State::pollAbort() const {
         throw end;
     }
 }
+
+namespace {
+
+// The crossing-preserving moves in their fixed order; true as soon as one of
+// them replaced the representative.  Each hands in the diagrams it builds.
+bool crossingPreservingMoves(State& s) {
+    using Move = bool (*)(State&);
+    // Order: pass, the Conway-sphere move (on the first class entries only),
+    // t3s, pass3, gf1-gf3, gp1-gp6, the Perko move.
+    static constexpr Move moves[] = {pass, t3s, pass3, gf1, gf2, gf3, gp1, gp2, gp3, gp4, gp5, gp6};
+    for (Move m : moves) {
+        s.pollAbort();
+        if (m(s)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void State::setCurrent(Row& A, Row& G) {
     a = &A;
@@ -153,8 +173,7 @@ bool State::filter() {
         ya[1] = ca;
         yg[1] = cg;
         npp = 1;
-        // The crossing-preserving moves of the class search run here, in
-        // their fixed order, each handing in the diagrams it builds.
+        if (crossingPreservingMoves(*this)) return true;
         for (int i = 1; i <= npp; ++i) {
             setCurrent(ya[static_cast<std::size_t>(i)], yg[static_cast<std::size_t>(i)]);
             if (!xredundancy(*a, *g) || lknot == 1) {

@@ -63,6 +63,15 @@ std::vector<int> key(const Row& A, const Row& G, int np) {
     return k;
 }
 
+// The same order on printed codes: partners but the last, then signs
+// relative to the first entry.
+std::vector<int> codeKey(const Code& c) {
+    std::vector<int> k;
+    for (std::size_t j = 0; j + 1 < c.entries.size(); ++j) k.push_back(std::abs(c.entries[j]));
+    for (std::size_t j = 1; j < c.entries.size(); ++j) k.push_back((c.entries[j] > 0) == (c.entries[0] > 0) ? 1 : -1);
+    return k;
+}
+
 // Class rows for membership tests need not be knots: only their keys count.
 struct RowPair {
     Row a{}, g{};
@@ -160,6 +169,7 @@ TEST(ClassSearch, SingleTwistHasNoFlypes) {
 // members found so far are checked all the same.)
 TEST(ClassSearch, FlypeOrbitsOfAlternatingCensusDiagramsGiveOneAnswer) {
     int orbits = 0;
+    int replaced = 0;
     for (const Row3& k : census()) {
         if (k.name.find('a') == std::string::npos) continue;
         SCOPED_TRACE(k.name);
@@ -188,7 +198,16 @@ TEST(ClassSearch, FlypeOrbitsOfAlternatingCensusDiagramsGiveOneAnswer) {
             EXPECT_EQ(runReducer(back).resultText, expected);
         }
         if (fc.members.size() > 1) ++orbits;
+        // A search that stopped early found a code that comes first in the
+        // order of diagrams; the answer is then never after the census code.
+        const auto answer = runReducer(k.list).diagram;
+        EXPECT_LE(codeKey(answer), codeKey(fc.representative));
+        if (fc.replaced) {
+            EXPECT_LT(codeKey(answer), codeKey(fc.representative));
+            ++replaced;
+        }
     }
+    EXPECT_GT(replaced, 0);
     // Flypes are found at all: most alternating census diagrams have some.
     EXPECT_GT(orbits, 200);
 }
