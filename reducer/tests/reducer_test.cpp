@@ -262,6 +262,21 @@ TEST(Reduce, HandComputedResults) {
 
 namespace {
 
+// The link front end takes the factors of a connected sum and the final
+// diagram as numbers; they agree with the texts.
+TEST(Reduce, FactorsAndDiagramAsNumbers) {
+    const reducer::Outcome sum = runReducer(list({7, 0, 4, 6, 2, -10, -12, -14, -8}));
+    ASSERT_EQ(sum.kind, OutcomeKind::ConnectedSum);
+    EXPECT_EQ(sum.factor1.crossings, 3);
+    EXPECT_EQ(sum.factor1.entries, std::vector<int>({4, 6, 2}));
+    EXPECT_EQ(sum.factor2.crossings, 4);
+    EXPECT_EQ(sum.factor2.entries, std::vector<int>({4, 6, 8, 2}));
+    const reducer::Outcome knot = runReducer(list({4, 0, -8, -6, -2, -4}));
+    ASSERT_EQ(knot.kind, OutcomeKind::Reduced);
+    EXPECT_EQ(knot.diagram.crossings, 3);
+    EXPECT_EQ(knot.diagram.entries, std::vector<int>({4, 6, 2}));
+}
+
 // The consistency report of a code with an odd partner (entry 3 for point 1):
 // the canonical form of the broken arrays, worked out step by step apart from
 // the reducer, then the input's entries after "ag".
