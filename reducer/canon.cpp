@@ -33,16 +33,22 @@ void State::allocateLists(int rows) {
     xrinv = std::make_unique_for_overwrite<std::int32_t[]>(count);
 }
 
+namespace {
+
+// The remainder of i by np moved into 1..np.
+int mod0(int i, int np) {
+    const int r = i % np;
+    return r <= 0 ? r + np : r;
+}
+
+}  // namespace
+
 void State::setmod(int crossings) {
     nc = crossings;
     np = 2 * nc;
     n = np - 1;
     nr = nc + 2;
-    for (int i = -2 * nc; i <= 3 * np; ++i) {
-        int r = i % np;
-        if (r <= 0) r += np;
-        md[static_cast<std::size_t>(i + qOffset)] = static_cast<std::int16_t>(r);
-    }
+    for (int i = -2 * nc; i <= 3 * np; ++i) md[static_cast<std::size_t>(i + qOffset)] = static_cast<std::int16_t>(mod0(i, np));
     for (auto& row : cm) row.fill(0);
     for (int e = 1; e < np; ++e) {
         cm[e][e + 1] = static_cast<std::int8_t>(e + 1);
@@ -112,6 +118,22 @@ void materialise(const View<Rev>& v, Row& bestA, Row& bestG, int np) {
 
 }  // namespace
 
+void State::shift(const Row& A, const Row& G, Row& A1, Row& G1, int len) const {
+    for (int x = 1; x <= np; ++x) {
+        A1[q(x - len)] = static_cast<std::int8_t>(q(A[x] - len));
+        G1[q(x - len)] = G[x];
+    }
+}
+
+void State::antishift(const Row& A, const Row& G, Row& A1, Row& G1, int len) const {
+    for (int x = 1; x <= np; ++x) {
+        A1[q(len - x)] = static_cast<std::int8_t>(q(len - A[x]));
+        G1[q(len - x)] = G[x];
+    }
+}
+
+// The candidates are the results of shift(len = i - 1) and antishift(len =
+// i + 1), read through a View instead of being built.
 void State::rectify(const Row& A, const Row& G, Row& Ao, Row& Go) {
     Row bestA = A;
     Row bestG = G;

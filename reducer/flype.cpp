@@ -288,16 +288,23 @@ int State::flype() {
     // 14. Every combination, the lowest circle varying fastest.
     std::array<int, maxCircles + 1> pick{};
     for (int c = 1; c <= ncirc; ++c) pick[static_cast<std::size_t>(c)] = 1;
-    for (long v = 0; v < nvec; ++v) {
+    do {
         const int r = flypeVariant(pick);
         if (r != 0) return r;
-        for (int c = 1; c <= ncirc; ++c) {
-            auto& pc = pick[static_cast<std::size_t>(c)];
-            if (++pc <= f.ndist[c]) break;
-            pc = 1;
-        }
-    }
+    } while (vecgen(pick));
     return 0;
+}
+
+// The combinations of one distribution per circle, generated in place as an
+// odometer (circle 1 fastest, the highest circle slowest) instead of being
+// stored: moves `pick` to the next combination, false after the last.
+bool State::vecgen(std::array<int, maxCircles + 1>& pick) const {
+    for (int c = 1; c <= inc->ncirc; ++c) {
+        auto& pc = pick[static_cast<std::size_t>(c)];
+        if (++pc <= fly->ndist[c]) return true;
+        pc = 1;
+    }
+    return false;
 }
 
 // Steps 6 to 11: places of the matched edges, insertion edges, tangle numbers,

@@ -108,6 +108,11 @@ struct State {
 
     void setmod(int crossings);
 
+    // Rotation: old point x becomes x - len (cyclic), for 0 <= len < np.
+    void shift(const Row& A, const Row& G, Row& A1, Row& G1, int len) const;
+    // Reversal: old point x becomes len - x (cyclic), levels carried over.
+    void antishift(const Row& A, const Row& G, Row& A1, Row& G1, int len) const;
+
     // Canonical form and its order (canon.cpp).
     static int compare(const Row& A, const Row& GA, const Row& B, const Row& GB, int n);
     void rectify(const Row& A, const Row& G, Row& Ao, Row& Go);
@@ -153,6 +158,7 @@ struct State {
     void tangleNumbers();
     void orderSharedEdges();
     int flypeVariant(const std::array<int, 20>& pick);
+    bool vecgen(std::array<int, 20>& pick) const;
 };
 
 // Orientation and region tracing (regions.cpp).  Both return false when the

@@ -6,6 +6,7 @@
 // same diagram, and kinks and Reidemeister-II bigons added by construction
 // keep it planar and the knot unchanged.
 #include "reducer.h"
+#include "state.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,37 @@ TEST(Census, AddedKinksAndBigonsAreRemoved) {
         const reducer::Outcome o = runReducer(toList(d));
         ASSERT_EQ(o.kind, OutcomeKind::Reduced) << o.report << o.message;
         EXPECT_EQ(o.diagram.crossings, k.crossings);
+    }
+}
+
+// Rotation and reversal of the core agree with the test's own model.
+TEST(Census, ShiftAndAntishiftMoveThePoints) {
+    for (std::size_t idx = 0; idx < census().size(); idx += 50) {
+        const CensusKnot& k = census()[idx];
+        SCOPED_TRACE(k.name);
+        const Dt d = fromList(k.list);
+        reducer::Options opts;
+        reducer::detail::State s(opts);
+        s.setmod(k.crossings);
+        reducer::detail::Row A{}, G{}, A1{}, G1{};
+        for (int x = 1; x <= d.np(); ++x) {
+            A[x] = static_cast<std::int8_t>(d.partner[x]);
+            G[x] = static_cast<std::int8_t>(d.level[x]);
+        }
+        auto same = [&](const Dt& want) {
+            for (int x = 1; x <= d.np(); ++x) {
+                EXPECT_EQ(A1[x], want.partner[x]) << "point " << x;
+                EXPECT_EQ(G1[x], want.level[x]) << "point " << x;
+            }
+        };
+        for (int len : {0, 1, 4, d.np() - 1}) {
+            s.shift(A, G, A1, G1, len);
+            same(rotated(d, len));
+        }
+        s.antishift(A, G, A1, G1, d.np() + 1);
+        same(reversed(d));
+        s.antishift(A, G, A1, G1, 3);
+        same(rotated(reversed(d), d.np() - 2));
     }
 }
 
