@@ -66,6 +66,9 @@ row() {
   ours_s=$(core "$work/ours.txt" all)
   # The program and the timing driver must print the same polynomials.
   grep -v '^pass-seconds' "$work/ours.txt" | cut -f1 | cmp -s - "$work/prog.txt" || agree="PROGRAM AND DRIVER DIFFER; "
+  local errors
+  errors=$(grep -c '^error' "$work/prog.txt")
+  [ "$errors" -gt 0 ] && agree="$agree$errors error lines ($(grep -m1 '^error' "$work/prog.txt" | cut -c1-60)...); "
   if [ $peer = 1 ]; then
     ( ulimit -v $((mem_gb * 1024 * 1024)); timeout "$timeout_s" regina-python "$here/peer.py" "$pin" "$((cables > 1 ? cables : 1))" ) \
       > "$work/peer.txt" 2> /dev/null
