@@ -251,6 +251,30 @@ TEST(Census, ShiftAndAntishiftMoveThePoints) {
     }
 }
 
+// Diagrams of 40 to 49 crossings, the largest the rows hold: the class and
+// candidate lists then have their largest size and every table its largest
+// index.  Under the sanitizers this shows that nothing is read or written
+// out of bounds; and the added crossings still all go.
+TEST(Census, LargestDiagramsComeBack) {
+    std::mt19937 rng(49);
+    const auto& knots = census();
+    for (std::size_t idx = 5; idx < knots.size(); idx += 40) {
+        const CensusKnot& k = knots[idx];
+        SCOPED_TRACE(k.name);
+        Dt d = fromList(k.list);
+        while (d.np() / 2 < 40) {
+            const int x = std::uniform_int_distribution<int>(1, d.np())(rng);
+            const int level = rng() % 2 ? 1 : -1;
+            d = (rng() % 3 != 0) ? withBigon(d, x, level) : withKink(d, x, level);
+        }
+        if (d.np() / 2 > 49) continue;
+        d = rotated(d, std::uniform_int_distribution<int>(0, d.np() - 1)(rng));
+        const reducer::Outcome o = runReducer(toList(d));
+        ASSERT_EQ(o.kind, OutcomeKind::Reduced) << o.report << o.message;
+        EXPECT_EQ(o.diagram.crossings, k.crossings);
+    }
+}
+
 struct TextCase {
     const char* name;
     std::vector<std::int32_t> list;
