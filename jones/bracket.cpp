@@ -42,7 +42,6 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
-#include <set>
 #include <type_traits>
 
 #include <unistd.h>
@@ -636,24 +635,38 @@ std::vector<std::int32_t> crossingorder(const PD& p)
             auto& a = at[static_cast<std::size_t>(x)];
             (a[0] < 0 ? a[0] : a[1]) = static_cast<std::int32_t>(c);
         }
-    // count[c]: distinct labels of c met so far; bucket[k]: unused crossings with count k.
-    // The lowest index of the highest non-empty bucket is the greedy choice.
+    // count[c]: distinct labels of c met so far; bucket[k]: bit set of the unused crossings
+    // with count k.  The lowest index of the highest non-empty bucket is the greedy choice.
     std::vector<std::int32_t> count(n, 0);
     std::vector<bool> used(n, false), met(2 * n, false);
-    std::set<std::int32_t> bucket[5];
+    const std::size_t words = (n + 63) / 64;
+    std::vector<std::uint64_t> bucket[5];
+    std::size_t size[5] = {n, 0, 0, 0, 0};
+    for (auto& b : bucket)
+        b.assign(words, 0);
     for (std::size_t c = 0; c < n; ++c)
-        bucket[0].insert(static_cast<std::int32_t>(c));
+        bucket[0][c / 64] |= std::uint64_t{1} << (c % 64);
+    auto move = [&](std::size_t c, std::int32_t from, std::int32_t to) {
+        bucket[from][c / 64] &= ~(std::uint64_t{1} << (c % 64));
+        --size[from];
+        bucket[to][c / 64] |= std::uint64_t{1} << (c % 64);
+        ++size[to];
+    };
     std::vector<std::int32_t> order;
     order.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
         std::int32_t b = 4;
-        while (bucket[b].empty())
+        while (size[b] == 0)
             --b;
-        const std::int32_t c = *bucket[b].begin();
-        bucket[b].erase(bucket[b].begin());
-        used[static_cast<std::size_t>(c)] = true;
-        order.push_back(c);
-        for (std::int32_t x : p.crossings[static_cast<std::size_t>(c)]) {
+        std::size_t w = 0;
+        while (bucket[b][w] == 0)
+            ++w;
+        const std::size_t c = 64 * w + static_cast<std::size_t>(__builtin_ctzll(bucket[b][w]));
+        bucket[b][w] &= bucket[b][w] - 1;
+        --size[b];
+        used[c] = true;
+        order.push_back(static_cast<std::int32_t>(c));
+        for (std::int32_t x : p.crossings[c]) {
             if (met[static_cast<std::size_t>(x)])
                 continue;
             met[static_cast<std::size_t>(x)] = true;
@@ -662,8 +675,9 @@ std::vector<std::int32_t> crossingorder(const PD& p)
                 const std::int32_t d = a[static_cast<std::size_t>(i)];
                 if (d < 0 || used[static_cast<std::size_t>(d)] || (i == 1 && d == a[0]))
                     continue;
-                bucket[count[static_cast<std::size_t>(d)]].erase(d);
-                bucket[++count[static_cast<std::size_t>(d)]].insert(d);
+                const auto sd = static_cast<std::size_t>(d);
+                move(sd, count[sd], count[sd] + 1);
+                ++count[sd];
             }
         }
     }
@@ -672,10 +686,14 @@ std::vector<std::int32_t> crossingorder(const PD& p)
 
 std::size_t defaultmemorylimit()
 {
-    const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || size <= 0)
-        return std::size_t{4} << 30;
-    return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(size);
+    // The machine's memory does not change during a run; it is asked once.
+    static const std::size_t limit = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+        if (pages <= 0 || size <= 0)
+            return std::size_t{4} << 30;
+        return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(size);
+    }();
+    return limit;
 }
 
 poly bracket2(const PD& p)
