@@ -287,8 +287,6 @@ bool gp6(State& s) {
                     int e = start;
                     bool forward = true;
                     for (int step = 0; step <= 2 * v.np; ++step) {
-                        for (int i = 0; i < 4; ++i)
-                            if (named[i] == e && number[i] == 0) number[i] = ++counter;
                         const int end = forward ? v.q(e + 1) : e;
                         const int p = v.partner(end);
                         if (v.borders(p, R4c)) {
@@ -298,6 +296,8 @@ bool gp6(State& s) {
                             e = v.q(p - 1);
                             forward = false;
                         }
+                        for (int i = 0; i < 4; ++i)
+                            if (named[i] == e && number[i] == 0) number[i] = ++counter;
                         if (e == start) break;
                     }
                     if (number[2] == 2) continue;

@@ -1,0 +1,137 @@
+#include "movetest_util.h"
+
+#include "bracket.h"
+#include "flype.h"
+#include "laurent.h"
+#include "pd.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace movetest {
+
+using namespace reducer::detail;
+
+const std::vector<CensusRow>& census() {
+    static const std::vector<CensusRow> rows = [] {
+        std::vector<CensusRow> out;
+        std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::vector<std::string> f;
+            std::stringstream ss(line);
+            for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
+            CensusRow r;
+            r.name = f.at(0);
+            r.crossings = std::stoi(f.at(1));
+            std::istringstream nums(f.at(2));
+            for (std::int32_t v; nums >> v;) r.list.push_back(v);
+            r.jones = f.at(5);
+            out.push_back(std::move(r));
+        }
+        return out;
+    }();
+    return rows;
+}
+
+std::vector<std::int32_t> asList(const reducer::Code& c) {
+    std::vector<std::int32_t> l{c.crossings, 0};
+    l.insert(l.end(), c.entries.begin(), c.entries.end());
+    return l;
+}
+
+MoveResult runMove(const std::vector<std::int32_t>& list, Move move, bool collectAll) {
+    MoveResult res;
+    reducer::Options opts;
+    auto st = setUp(list, opts);
+    State& s = *st;
+    try {
+        s.rectify(s.a0, s.g0, s.a1, s.g1);
+        s.a0 = s.a1;
+        s.g0 = s.g1;
+        s.xa[1] = s.a0;
+        s.xg[1] = s.g0;
+        s.cknot = s.lknot = 1;
+        s.xrinv[1] = 1;
+        s.searchtype = 1;
+        s.setCurrent(s.xa[1], s.xg[1]);
+        s.incidence();
+        s.ya[1] = s.xa[1];
+        s.yg[1] = s.xg[1];
+        s.npp = 1;
+        if (collectAll) {
+            s.a0.fill(0);  // partner(1) = 0: every diagram comes after it
+            s.g0.fill(0);
+        }
+        res.replaced = move(s);
+    } catch (EarlyEnd& e) {
+        res.failed = true;
+        res.failure = e.outcome.report.empty() ? e.outcome.resultText + e.outcome.message : e.outcome.report;
+        return res;
+    }
+    auto opposite = [&](const Row& A, const Row& G) {
+        for (int x = 1; x <= s.np; ++x)
+            if (G[static_cast<std::size_t>(x)] != -G[static_cast<std::size_t>(A[static_cast<std::size_t>(x)])]) return false;
+        return true;
+    };
+    if (res.replaced) {
+        res.newRep = toCode(s.a0, s.g0, s.nc);
+        res.levelsOpposite = opposite(s.a0, s.g0);
+    }
+    for (int k = 2; k <= s.npp; ++k) {
+        const Row& A = s.ya[static_cast<std::size_t>(k)];
+        const Row& G = s.yg[static_cast<std::size_t>(k)];
+        res.handedIn.push_back(toCode(A, G, s.nc));
+        if (!opposite(A, G)) res.levelsOpposite = false;
+    }
+    return res;
+}
+
+std::string pdOf(const reducer::Code& c) {
+    reducer::Options opts;
+    State s(opts);
+    s.setmod(c.crossings);
+    Row A{}, G{}, side{};
+    for (int k = 0; k < c.crossings; ++k) {
+        const int i = 2 * k + 1;
+        const int e = c.entries[static_cast<std::size_t>(k)];
+        const int p = std::abs(e);
+        A[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(p);
+        A[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(i);
+        G[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(e > 0 ? 1 : -1);
+        G[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(e > 0 ? -1 : 1);
+    }
+    if (!orient(s, A, side)) return {};
+    // Edge x runs from point x to point x+1.  At a crossing the under point u
+    // (level -1) has incoming edge u-1 and outgoing edge u; side(u) = +1 means
+    // the other strand passes from the right of the walk to its left, so its
+    // incoming edge comes next counterclockwise after u-1.
+    std::string out = "PD[";
+    for (int u = 1; u <= s.np; ++u) {
+        if (G[static_cast<std::size_t>(u)] != -1) continue;
+        const int o = A[static_cast<std::size_t>(u)];
+        const int uin = s.q(u - 1), oin = s.q(o - 1);
+        const int b = side[static_cast<std::size_t>(u)] > 0 ? oin : o;
+        const int d = side[static_cast<std::size_t>(u)] > 0 ? o : oin;
+        if (out.size() > 3) out += ", ";
+        out += "X[" + std::to_string(uin) + "," + std::to_string(b) + "," + std::to_string(u) + "," + std::to_string(d) + "]";
+    }
+    return out + "]";
+}
+
+std::string jonesOf(const reducer::Code& c, std::string* mirrorJones) {
+    static const bool ready = [] {
+        initpascal(200);
+        return true;
+    }();
+    (void)ready;
+    const std::string pd = pdOf(c);
+    const PD p = parsePD(std::string_view(pd).substr(locatePD(pd)));
+    const poly v = pjonespoly(p);
+    if (mirrorJones) *mirrorJones = plainpoly(jonesmirror(v));
+    return plainpoly(v);
+}
+
+}  // namespace movetest

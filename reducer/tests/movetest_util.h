@@ -1,0 +1,48 @@
+// Helpers of the move tests: census rows, running one crossing-preserving move
+// on a diagram and collecting what it hands in, and the Jones polynomial of a
+// diagram through a planar-diagram code.
+#pragma once
+
+#include "state.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace movetest {
+
+struct CensusRow {
+    std::string name;
+    int crossings = 0;
+    std::vector<std::int32_t> list;  // crossings, identifier, entries
+    std::string jones;               // in the bracket variable A
+};
+const std::vector<CensusRow>& census();
+
+using Move = bool (*)(reducer::detail::State&);
+
+// What one move did on one diagram.
+struct MoveResult {
+    bool failed = false;       // an early end (consistency report etc.)
+    std::string failure;       // its report
+    bool replaced = false;     // the move returned true
+    reducer::Code newRep;      // the representative it installed
+    std::vector<reducer::Code> handedIn;  // distinct candidates it appended
+    bool levelsOpposite = true;           // every handed-in crossing has opposite levels
+};
+
+// Runs `move` with `code` (canonical form taken first) as the only class
+// member.  With `collectAll` the representative is replaced by a row that
+// every diagram comes after, so no result replaces it and every distinct
+// result lands in the candidate list.
+MoveResult runMove(const std::vector<std::int32_t>& list, Move move, bool collectAll);
+
+// PD code of a diagram, crossings oriented by the reducer's side row
+// (the planar embedding the code describes, up to reflection).
+std::string pdOf(const reducer::Code& c);
+// Jones polynomial (plain form in A) of the diagram and of its mirror image.
+std::string jonesOf(const reducer::Code& c, std::string* mirrorJones = nullptr);
+
+std::vector<std::int32_t> asList(const reducer::Code& c);
+
+}  // namespace movetest
