@@ -1,6 +1,7 @@
 # The peer's figures on the same diagrams as reducer_bench: Regina's greedy
-# intelligentSimplify() and its exhaustive simplifyExhaustive(), each timed
-# on a fresh copy of every diagram.
+# intelligentSimplify(), and its exhaustive route (intelligentSimplify, then
+# simplifyExhaustive() repeated until it finds nothing smaller; one call stops
+# at the first smaller diagram), each timed on a fresh copy of every diagram.
 #
 #   regina-python regina_peer.py table.tsv [limit]
 #
@@ -24,13 +25,22 @@ if limit:
     rows = rows[:limit]
 links = [(c, regina.Link.fromDT(dt)) for c, dt in rows]
 
-for method in ("intelligentSimplify", "simplifyExhaustive"):
+def exhaustive(L):
+    L.intelligentSimplify()
+    while L.simplifyExhaustive():
+        pass
+
+
+for method in ("intelligentSimplify", "exhaustive"):
     back = 0
     total = 0.0
     for c, base in links:
         L = regina.Link(base)
         t0 = time.perf_counter()
-        getattr(L, method)()
+        if method == "exhaustive":
+            exhaustive(L)
+        else:
+            L.intelligentSimplify()
         total += time.perf_counter() - t0
         if L.size() == c:
             back += 1
