@@ -265,28 +265,18 @@ TEST(ClassSearch, AbortCheckStopsTheRun) {
 
 // Census diagrams enlarged with random Reidemeister moves by Regina
 // (bench/reducer/make_diagrams.py, seed 11, 3 moves of R1/R2/R3 and a final R3
-// each): R3 turns bigons into passes.  Every one must come back to the census
-// crossing count, except the few listed that need crossing-preserving moves
-// not yet in the class search; those must still give a consistent diagram no
-// smaller than the census knot.
+// each): R3 turns bigons into passes that no bigon test sees, and some need
+// the crossing-preserving moves of the class search.  Every one comes back to
+// the census crossing count.
 TEST(Enlarged, ReidemeisterEnlargedCensusDiagramsComeBack) {
-    const std::set<std::string> notYet{"9ah_39 (DT: 9a_28)", "11ah_351 (DT: 11a_326)", "11nh_007 (DT: 11n_79)",
-                                       "11nh_160 (DT: 11n_36)"};
     const auto rows = readTable(std::string(REDUCER_TEST_DATA) + "/enlarged-upto-11.tsv");
     ASSERT_EQ(rows.size(), 801u);
-    int back = 0;
     for (const Row3& r : rows) {
         SCOPED_TRACE(r.name);
         const auto o = runReducer(r.list);
         ASSERT_EQ(o.kind, OutcomeKind::Reduced) << o.report << o.message;
-        EXPECT_GE(o.diagram.crossings, r.crossings);
-        EXPECT_LE(o.diagram.crossings, r.list[0]);
-        if (notYet.count(r.name) == 0) {
-            EXPECT_EQ(o.diagram.crossings, r.crossings);
-        }
-        if (o.diagram.crossings == r.crossings) ++back;
+        EXPECT_EQ(o.diagram.crossings, r.crossings);
     }
-    EXPECT_GE(back, 797);
 }
 
 }  // namespace
