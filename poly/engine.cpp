@@ -108,60 +108,63 @@ std::uint32_t& hpoly_at(PolyState& s, int lpow, int mpow) {
 
 // Builds the terms of U = delta^u F+^p F-^q with
 //   delta = -l m^-1 - l^-1 m^-1,  F+ = l^-1 m^-1 + l^-3 m^-1 - l^-1 m,  F- = l m^-1 + l^3 m^-1 - l m
-// (F+- is what one skein step at a clasp gives).  Rebuilt only when the counters change.
-void unlink_factors(PolyState& s) {
-    const std::array<int, 3> key{s.unknots, s.pos_clasps, s.neg_clasps};
-    if (key == s.factor_key) {
-        return;
+// (F+- is what one skein step at a clasp gives), once per (u, p, q).
+const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int q) {
+    const std::array<int, 3> key{u, p, q};
+    if (auto it = s.factor_cache.find(key); it != s.factor_cache.end()) {
+        return it->second;
     }
-    s.factor_key = key;
-    const int total = s.unknots + s.pos_clasps + s.neg_clasps;
+    const int total = u + p + q;
     const int lr = 3 * total + 1;
     const int mr = total + 1;
     const int width = 2 * lr + 1;
     const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(2 * mr + 1);
-    s.factor_terms.assign(1, FactorTerm{0, 0, 1});
+    std::vector<FactorTerm> terms(1, FactorTerm{0, 0, 1});
     static constexpr LeafTerm kDelta[] = {{-1, 1, -1}, {-1, -1, -1}};
     static constexpr LeafTerm kPos[] = {{1, -1, -1}, {1, -3, -1}, {-1, -1, 1}};
     static constexpr LeafTerm kNeg[] = {{1, 1, -1}, {1, 3, -1}, {-1, 1, 1}};
     auto multiply = [&](std::span<const LeafTerm> factor) {
-        s.factor_grid_a.assign(cells, 0);
-        for (const FactorTerm& t : s.factor_terms) {
+        s.factor_grid.assign(cells, 0);
+        for (const FactorTerm& t : terms) {
             for (const LeafTerm& f : factor) {
                 const int l = t.l + f.l + lr;
                 const int m = t.m + f.m + mr;
-                s.factor_grid_a[static_cast<std::size_t>(m * width + l)] +=
-                    t.coef * static_cast<std::uint32_t>(f.coef);
+                s.factor_grid[static_cast<std::size_t>(m * width + l)] += t.coef * static_cast<std::uint32_t>(f.coef);
             }
         }
-        s.factor_terms.clear();
+        terms.clear();
         for (int m = 0; m <= 2 * mr; ++m) {
             for (int l = 0; l < width; ++l) {
-                const std::uint32_t c = s.factor_grid_a[static_cast<std::size_t>(m * width + l)];
+                const std::uint32_t c = s.factor_grid[static_cast<std::size_t>(m * width + l)];
                 if (c != 0) {
-                    s.factor_terms.push_back(FactorTerm{l - lr, m - mr, c});
+                    terms.push_back(FactorTerm{l - lr, m - mr, c});
                 }
             }
         }
     };
-    for (int i = 0; i < s.unknots; ++i) {
+    for (int i = 0; i < u; ++i) {
         multiply(kDelta);
     }
-    for (int i = 0; i < s.pos_clasps; ++i) {
+    for (int i = 0; i < p; ++i) {
         multiply(kPos);
     }
-    for (int i = 0; i < s.neg_clasps; ++i) {
+    for (int i = 0; i < q; ++i) {
         multiply(kNeg);
     }
+    return s.factor_cache.emplace(key, std::move(terms)).first->second;
+}
+
+void unlink_factors(PolyState& s) {
+    s.factor_terms = &factor_terms_for(s, s.unknots, s.pos_clasps, s.neg_clasps);
 }
 
 void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k) {
     const auto c = static_cast<std::uint32_t>(coef);
-    for (const FactorTerm& t : s.factor_terms) {
+    for (const FactorTerm& t : *s.factor_terms) {
         const std::uint32_t product = c * t.coef;
-        hpoly_at(s, a + t.l, b + t.m) += product;
+        target_at(s, a + t.l, b + t.m) += product;
         if (k != 0) {
-            hpoly_at(s, a + t.l, b + k + t.m) += product * static_cast<std::uint32_t>(mult);
+            target_at(s, a + t.l, b + k + t.m) += product * static_cast<std::uint32_t>(mult);
         }
     }
 }
@@ -172,6 +175,7 @@ void begin_evaluation(PolyState& s) {
     s.m_sign = 0;
     s.unknots = s.pos_clasps = s.neg_clasps = 0;
     s.stack.clear();
+    s.frames.clear();
     s.branch_counts.fill(0);
     s.branch_counts[0] = 1;
 }
@@ -271,6 +275,7 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
         // A stack beyond the 16-bit size field of the restart file postpones the
         // checkpoint to a later step, when the stack has shrunk again.
         if (checkpoint != nullptr && s.stack.size() <= 0xFFFF && checkpoint->requested()) {
+            flush_frames(s);
             return EvalOutcome::Checkpoint;
         }
         if (apply_moves(s) != 0) {
@@ -279,8 +284,14 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
         const Traversal t = traverse(s.cur, s.passes);
         if (t.bad_count == 0 || s.cur.ncross <= 3) {
             leaf(s, t);
-            if (!pop_diagram(s)) {
-                return EvalOutcome::Finished;
+            for (;;) {
+                close_finished_frames(s);
+                if (!pop_diagram(s)) {
+                    return EvalOutcome::Finished;
+                }
+                if (!enter_popped_diagram(s)) {
+                    break;
+                }
             }
             continue;
         }
@@ -306,7 +317,9 @@ void PolyState::reset() {
     title.clear();
     file_name.clear();
     ncomp = 1;
-    factor_key = {-1, -1, -1};
+    frames.clear();
+    cache.clear();
+    cached_bytes = 0;
 }
 
 } // namespace polycalc

@@ -14,6 +14,8 @@
 #pragma once
 
 #include <array>
+#include <map>
+#include <unordered_map>
 #include <cstdint>
 #include <cstddef>
 #include <optional>
@@ -110,6 +112,29 @@ struct FactorTerm {
     std::uint32_t coef = 0;
 };
 
+// A diagram whose subtree is being collected on its own (see cache.cpp): the stack
+// size when it became current, and its monomial and counters, set aside.
+struct Frame {
+    std::size_t base = 0;
+    int l_exp = 0;
+    int m_sign = 0;
+    int unknots = 0;
+    int pos_clasps = 0;
+    int neg_clasps = 0;
+    int acc = 0; // its triangle in acc_pool
+    std::string key;
+};
+// A frame's triangle: hpoly's layout with its own lowest m-power; rows rmin..rmax used.
+struct FrameAcc {
+    std::vector<std::uint32_t> cells;
+    int mbase = 0;
+    int rmin = kTriangleRows;
+    int rmax = -1;
+    int lmin = 1000; // l-powers used
+    int lmax = -1000;
+};
+constexpr int kFrameMin = 9; // smallest diagram whose H is shared
+
 struct PolyState {
     Diagram cur;
     // Monomial of the current diagram: +-l^l_exp m^(m_sign & 127), bit 7 of m_sign = negative.
@@ -133,9 +158,15 @@ struct PolyState {
 
     // Scratch space, reused: the smoothed copy of branch_at and the leaf factor cache.
     Diagram scratch;
-    std::vector<FactorTerm> factor_terms;
-    std::array<int, 3> factor_key{-1, -1, -1};
-    std::vector<std::uint32_t> factor_grid_a, factor_grid_b;
+    std::map<std::array<int, 3>, std::vector<FactorTerm>> factor_cache;
+    std::vector<std::uint32_t> factor_grid;
+    const std::vector<FactorTerm>* factor_terms = nullptr; // U of the current leaf
+    // Frames and the store of shared H-polynomials (cache.cpp).
+    std::vector<Frame> frames;
+    std::vector<FrameAcc> acc_pool;
+    std::vector<int> free_accs;
+    std::unordered_map<std::string, std::vector<FactorTerm>> cache;
+    std::size_t cached_bytes = 0;
     // The pass table of the current diagram, valid after apply_moves returned 0.
     PassTable passes;
 
@@ -191,6 +222,14 @@ bool pop_diagram(PolyState& s);
 void unlink_factors(PolyState& s);
 void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k);
 std::uint32_t& hpoly_at(PolyState& s, int lpow, int mpow);
+// The coefficient in the innermost open frame, or in hpoly when there is none.
+std::uint32_t& target_at(PolyState& s, int lpow, int mpow);
+// The terms of U = delta^u F+^p F-^q.
+const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int q);
+std::string canonical_key(const Diagram& d);
+bool enter_popped_diagram(PolyState& s);
+void close_finished_frames(PolyState& s);
+void flush_frames(PolyState& s);
 
 struct Traversal;
 

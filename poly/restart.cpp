@@ -175,7 +175,7 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(kTriangleEntries); ++i) {
         s.hpoly[i] = get32(h + 4 * i);
     }
-    s.factor_key = {-1, -1, -1};
+    s.frames.clear();
     return true;
 }
 

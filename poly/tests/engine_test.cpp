@@ -117,8 +117,13 @@ TEST(Engine, SmallDiagramsByHand) {
 // An interruption at any step, then "poly -r", writes exactly what an uninterrupted
 // run writes.
 TEST(Checkpoint, ResumeGivesTheUninterruptedResults) {
-    const polytest::BraidLink link = polytest::braid_closure(4, {1, -2, 3, 1, 2, -3, -1, 2, 3, 2, -1, 3, -2, 1, 3, 3});
-    const std::string text = "big braid\n" + link.knot_file_block;
+    // The torus knot T(3,7): large enough that shared subdiagrams nest several deep.
+    std::vector<int> word;
+    for (int i = 0; i < 7; ++i) {
+        word.insert(word.end(), {1, 2});
+    }
+    const polytest::BraidLink link = polytest::braid_closure(3, word);
+    const std::string text = "T(3,7)\n" + link.knot_file_block;
     const std::string plain = polytest::run_on_text(text);
     ASSERT_FALSE(plain.empty());
     long total_steps = 0;
@@ -131,7 +136,7 @@ TEST(Checkpoint, ResumeGivesTheUninterruptedResults) {
         total_steps = never.steps();
     }
     ASSERT_GT(total_steps, 50);
-    for (long at : {1L, 2L, total_steps / 3, total_steps / 2, total_steps - 1}) {
+    for (long at = 1; at < total_steps; at += 1 + at / 40) {
         SCOPED_TRACE(at);
         polytest::MemoryIo io;
         io.knot_files["k"] = text;

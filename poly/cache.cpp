@@ -1,0 +1,316 @@
+// Sharing the work of equal diagrams.
+//
+// The skein tree meets the same diagram many times (a torus knot T(2,n) reaches
+// T(2,n-2) by switching and again through T(2,n-1) by smoothing).  Each diagram of
+// at least kFrameMin crossings that is popped from the stack opens a frame: its
+// monomial and factor counters are set aside and reset, so everything its subtree adds
+// is exactly H(D), collected in the frame's own triangle.  The subtree is finished when
+// the stack is back at the size it had when D was popped; then H(D) is stored under D's
+// canonical code and added to the enclosing frame (or hpoly) times the monomial and
+// U = delta^u F+^p F-^q set aside.  A later diagram with the same code adds the stored
+// H(D) at once.
+//
+// Checkpoints see no frames: flush_frames folds every open frame back, composing the
+// set-aside monomials and counters into the current diagram and into the stack entries
+// pushed inside the frame, and adding the partial triangles, so the saved state has the
+// plain meaning (hpoly + remaining work = H) of an evaluation without frames.
+//
+// The canonical code of a connected diagram: for every start pass, crossings are
+// numbered in the order a walk meets them (each further component from the lowest
+// numbered crossing with a strand not yet walked, on that strand); the code lists, per
+// crossing in that order, its type and its four links as (number, slot).  The least
+// code over all starts does not depend on how the crossings were numbered.
+#include "poly.h"
+
+#include <algorithm>
+
+namespace polycalc {
+
+namespace {
+
+// Bytes the store of shared polynomials may take (keys, terms and bookkeeping);
+// beyond it new results are no longer stored, which only costs time.
+constexpr std::size_t kMaxStoreBytes = std::size_t{4} << 30;
+
+// Numbers the crossings from the start pass (x0, st0) and writes the code into cand,
+// comparing it with the best code so far on the way: returns -1 when the code is
+// smaller (cand then holds it), 0 when equal, 1 when larger (abandoned early), and 2
+// for a split diagram.
+int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand, std::span<const std::uint8_t> best,
+              bool have_best) {
+    const int n = d.ncross;
+    std::array<std::int16_t, kMaxCrossings> label;
+    std::array<std::int16_t, kMaxCrossings> order;
+    std::array<bool, 2 * kMaxCrossings> walked;
+    std::fill_n(label.begin(), n, static_cast<std::int16_t>(-1));
+    std::fill_n(walked.begin(), 2 * n, false);
+    int next = 0;
+    int scan = 0; // position in `order` of the lowest numbered crossing that may have a free strand
+    int x = x0;
+    int st = st0;
+    for (;;) {
+        while (!walked[static_cast<std::size_t>(2 * x + st)]) {
+            walked[static_cast<std::size_t>(2 * x + st)] = true;
+            if (label[static_cast<std::size_t>(x)] < 0) {
+                label[static_cast<std::size_t>(x)] = static_cast<std::int16_t>(next);
+                order[static_cast<std::size_t>(next++)] = static_cast<std::int16_t>(x);
+            }
+            const Link link = d.at(x, st == 0 ? kSlotA : exit_slot(d.code(x)));
+            x = link.nb;
+            st = strand_of(link.slot);
+        }
+        while (scan < next) {
+            const int y = order[static_cast<std::size_t>(scan)];
+            if (!walked[static_cast<std::size_t>(2 * y)]) {
+                x = y;
+                st = 0;
+                break;
+            }
+            if (!walked[static_cast<std::size_t>(2 * y + 1)]) {
+                x = y;
+                st = 1;
+                break;
+            }
+            ++scan;
+        }
+        if (scan >= next) {
+            break;
+        }
+    }
+    if (next < n) {
+        return 2; // a split diagram: no canonical code this way
+    }
+    int cmp = have_best ? 0 : -1;
+    std::size_t w = 0;
+    auto put = [&](std::uint8_t v) {
+        cand[w] = v;
+        if (cmp == 0 && v != best[w]) {
+            cmp = v < best[w] ? -1 : 1;
+        }
+        ++w;
+    };
+    for (int k = 0; k < n && cmp <= 0; ++k) {
+        const int y = order[static_cast<std::size_t>(k)];
+        put(is_positive(d.code(y)) ? 1 : 0);
+        for (int slot = 0; slot < 8; slot += 2) {
+            const Link l = d.at(y, slot);
+            put(static_cast<std::uint8_t>(label[static_cast<std::size_t>(l.nb)]));
+            put(l.slot);
+        }
+    }
+    return cmp;
+}
+
+int count_components(const Diagram& d) {
+    std::array<bool, 2 * kMaxCrossings> walked{};
+    int comps = 0;
+    for (int s0 = 0; s0 < 2 * d.ncross; ++s0) {
+        if (walked[static_cast<std::size_t>(s0)]) {
+            continue;
+        }
+        ++comps;
+        int x = s0 / 2;
+        int st = s0 % 2;
+        while (!walked[static_cast<std::size_t>(2 * x + st)]) {
+            walked[static_cast<std::size_t>(2 * x + st)] = true;
+            const Link link = d.at(x, st == 0 ? kSlotA : exit_slot(d.code(x)));
+            x = link.nb;
+            st = strand_of(link.slot);
+        }
+    }
+    return comps;
+}
+
+void check_range(int value, int lo, int hi) {
+    if (value < lo || value > hi) {
+        throw LimitError("a monomial or counter outgrows its byte while frames are folded back");
+    }
+}
+
+// Adds sign l^l_exp m^mpow U(u, p, q) * terms into the current target.
+void add_scaled(PolyState& s, const std::vector<FactorTerm>& terms, int l_exp, int m_sign, int u, int p, int q) {
+    const std::vector<FactorTerm>& factor = factor_terms_for(s, u, p, q);
+    const std::uint32_t sign = (m_sign & 0x80) != 0 ? ~0U : 1U;
+    const int mpow = m_sign & 0x7F;
+    for (const FactorTerm& h : terms) {
+        const std::uint32_t c = h.coef * sign;
+        for (const FactorTerm& f : factor) {
+            target_at(s, h.l + f.l + l_exp, h.m + f.m + mpow) += c * f.coef;
+        }
+    }
+}
+
+// Takes the innermost frame off: its triangle as terms, cleared for reuse.
+std::vector<FactorTerm> take_frame(PolyState& s, Frame& f) {
+    FrameAcc& acc = s.acc_pool[static_cast<std::size_t>(f.acc)];
+    std::vector<FactorTerm> terms;
+    for (int r = acc.rmin; r <= acc.rmax; ++r) {
+        const std::size_t row = static_cast<std::size_t>(r * (242 - r));
+        const int jlo = std::max(0, acc.lmin + 120 - r);
+        const int jhi = std::min(240 - 2 * r, acc.lmax + 120 - r);
+        for (int j = jlo; j <= jhi; ++j) {
+            std::uint32_t& c = acc.cells[row + static_cast<std::size_t>(j)];
+            if (c != 0) {
+                terms.push_back(FactorTerm{j - 120 + r, acc.mbase + r, c});
+                c = 0;
+            }
+        }
+    }
+    acc.rmin = kTriangleRows;
+    acc.rmax = -1;
+    acc.lmin = 1000;
+    acc.lmax = -1000;
+    s.free_accs.push_back(f.acc);
+    return terms;
+}
+
+} // namespace
+
+std::uint32_t& target_at(PolyState& s, int lpow, int mpow) {
+    if (s.frames.empty()) {
+        return hpoly_at(s, lpow, mpow);
+    }
+    FrameAcc& acc = s.acc_pool[static_cast<std::size_t>(s.frames.back().acc)];
+    const int r = mpow - acc.mbase;
+    const int j = lpow + 120 - r;
+    if (r < 0 || r >= kTriangleRows || j < 0 || j > 240 - 2 * r) {
+        throw LimitError("a term lies outside the coefficient triangle");
+    }
+    acc.rmin = std::min(acc.rmin, r);
+    acc.rmax = std::max(acc.rmax, r);
+    acc.lmin = std::min(acc.lmin, lpow);
+    acc.lmax = std::max(acc.lmax, lpow);
+    return acc.cells[static_cast<std::size_t>(r * (242 - r) + j)];
+}
+
+std::string canonical_key(const Diagram& d) {
+    const std::size_t len = static_cast<std::size_t>(9 * d.ncross);
+    // Only starts whose next passes look least (strand and type of eight passes, an
+    // invariant of the pass) are tried.
+    PassTable pt;
+    build_passes(d, pt);
+    std::array<std::uint16_t, 2 * kMaxCrossings> sig;
+    std::uint16_t least = 0xFFFF;
+    for (int p = 0; p < pt.passes; ++p) {
+        const int comp = pt.comp[static_cast<std::size_t>(p)];
+        const int begin = pt.start[static_cast<std::size_t>(comp)];
+        const int end = pt.start[static_cast<std::size_t>(comp + 1)];
+        std::uint16_t v = 0;
+        for (int k = 0, q = p; k < 8; ++k, q = (q + 1 == end) ? begin : q + 1) {
+            const int x = pt.crossing[static_cast<std::size_t>(q)];
+            v = static_cast<std::uint16_t>((v << 2) | (pt.strand[static_cast<std::size_t>(q)] << 1) |
+                                           (is_positive(d.code(x)) ? 1 : 0));
+        }
+        sig[static_cast<std::size_t>(p)] = v;
+        least = std::min(least, v);
+    }
+    std::array<std::uint8_t, 9 * kMaxCrossings> best;
+    std::array<std::uint8_t, 9 * kMaxCrossings> cand;
+    bool have_best = false;
+    for (int p = 0; p < pt.passes; ++p) {
+        if (sig[static_cast<std::size_t>(p)] != least) {
+            continue;
+        }
+        const int r = code_from(d, pt.crossing[static_cast<std::size_t>(p)], pt.strand[static_cast<std::size_t>(p)],
+                                cand, best, have_best);
+        if (r == 2) {
+            return {};
+        }
+        if (r < 0) {
+            std::copy_n(cand.begin(), len, best.begin());
+            have_best = true;
+        }
+    }
+    return std::string(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(len));
+}
+
+// Called after a pop: adds a stored H at once (true: the diagram is done), or opens a
+// frame for it (false).
+bool enter_popped_diagram(PolyState& s) {
+    if (!s.options.full || s.cur.ncross < kFrameMin) {
+        return false;
+    }
+    std::string key = canonical_key(s.cur);
+    if (key.empty()) {
+        return false;
+    }
+    if (auto it = s.cache.find(key); it != s.cache.end()) {
+        add_scaled(s, it->second, s.l_exp, s.m_sign, s.unknots, s.pos_clasps, s.neg_clasps);
+        return true;
+    }
+    Frame f;
+    f.base = s.stack.size();
+    f.l_exp = s.l_exp;
+    f.m_sign = s.m_sign;
+    f.unknots = s.unknots;
+    f.pos_clasps = s.pos_clasps;
+    f.neg_clasps = s.neg_clasps;
+    f.key = std::move(key);
+    if (s.free_accs.empty()) {
+        s.acc_pool.emplace_back();
+        s.acc_pool.back().cells.assign(kTriangleEntries, 0U);
+        f.acc = static_cast<int>(s.acc_pool.size() - 1);
+    } else {
+        f.acc = s.free_accs.back();
+        s.free_accs.pop_back();
+    }
+    s.acc_pool[static_cast<std::size_t>(f.acc)].mbase = 1 - count_components(s.cur);
+    s.frames.push_back(std::move(f));
+    s.l_exp = 0;
+    s.m_sign = 0;
+    s.unknots = s.pos_clasps = s.neg_clasps = 0;
+    return false;
+}
+
+void close_finished_frames(PolyState& s) {
+    while (!s.frames.empty() && s.frames.back().base == s.stack.size()) {
+        Frame f = std::move(s.frames.back());
+        std::vector<FactorTerm> h = take_frame(s, f);
+        s.frames.pop_back();
+        add_scaled(s, h, f.l_exp, f.m_sign, f.unknots, f.pos_clasps, f.neg_clasps);
+        const std::size_t bytes = f.key.size() + h.size() * sizeof(FactorTerm) + 96;
+        if (s.cached_bytes + bytes <= kMaxStoreBytes) {
+            s.cached_bytes += bytes;
+            s.cache.emplace(std::move(f.key), std::move(h));
+        }
+    }
+}
+
+void flush_frames(PolyState& s) {
+    while (!s.frames.empty()) {
+        Frame f = std::move(s.frames.back());
+        // The current diagram and every stack entry pushed inside the frame carry
+        // monomials and counters relative to it: compose them with the frame's.
+        auto compose = [&](int& l_exp, int& m_sign, int& u, int& p, int& q) {
+            l_exp += f.l_exp;
+            const int mpow = (m_sign & 0x7F) + (f.m_sign & 0x7F);
+            check_range(l_exp, -128, 127);
+            check_range(mpow, 0, 127);
+            m_sign = mpow | ((m_sign ^ f.m_sign) & 0x80);
+            u += f.unknots;
+            p += f.pos_clasps;
+            q += f.neg_clasps;
+            check_range(u, 0, 255);
+            check_range(p, 0, 255);
+            check_range(q, 0, 255);
+        };
+        compose(s.l_exp, s.m_sign, s.unknots, s.pos_clasps, s.neg_clasps);
+        std::size_t top = s.stack.size();
+        while (top > f.base) {
+            std::uint8_t* t = s.stack.data() + top - 6;
+            int q = t[0], p = t[1], u = t[2], m = t[3], l = static_cast<std::int8_t>(t[4]);
+            compose(l, m, u, p, q);
+            t[0] = static_cast<std::uint8_t>(q);
+            t[1] = static_cast<std::uint8_t>(p);
+            t[2] = static_cast<std::uint8_t>(u);
+            t[3] = static_cast<std::uint8_t>(m);
+            t[4] = static_cast<std::uint8_t>(static_cast<std::int8_t>(l));
+            top -= 8 * static_cast<std::size_t>(t[5]) + 6;
+        }
+        std::vector<FactorTerm> partial = take_frame(s, f);
+        s.frames.pop_back();
+        add_scaled(s, partial, f.l_exp, f.m_sign, f.unknots, f.pos_clasps, f.neg_clasps);
+    }
+}
+
+} // namespace polycalc
