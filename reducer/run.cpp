@@ -150,9 +150,14 @@ std::string readCodeText(std::string_view text, std::vector<std::int32_t>& list)
         const char* last = text.data() + end;
         if (*first == '+') ++first;
         const auto [ptr, ec] = std::from_chars(first, last, value);
-        if (ec != std::errc() || ptr != last || first == last)
-            return std::string(what) + " is not a decimal integer: \"" +
-                   std::string(text.substr(pos, std::min<std::size_t>(end - pos, 20))) + "\"";
+        if (ec != std::errc() || ptr != last || first == last) {
+            // Quoted with unprintable bytes shown as '?', at most 20 of them.
+            std::string shown(text.substr(pos, std::min<std::size_t>(end - pos, 20)));
+            for (char& ch : shown) {
+                if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7f) ch = '?';
+            }
+            return std::string(what) + " is not a decimal integer: \"" + shown + "\"";
+        }
         pos = end;
         return {};
     };

@@ -3,12 +3,54 @@
 #include "messages.h"
 #include "reducer.h"
 
-#include <cstdio>
+#include <cctype>
+#include <charconv>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Reads whitespace-separated tokens up to the last one the code needs (the
+// crossing count, the identifier and that many entries), so that nothing
+// after the last entry is read.  A token longer than any number stops the
+// reading there; the parser then reports it.
+std::string readNeededText(std::istream& in) {
+    constexpr std::size_t maxToken = 24;
+    std::string text;
+    std::size_t tokens = 0;
+    std::size_t needed = 2;
+    std::string token;
+    auto endToken = [&] {
+        if (tokens == 0) {
+            int nc = 0;
+            const char* first = token.data() + (token[0] == '+' ? 1 : 0);
+            const auto [ptr, ec] = std::from_chars(first, token.data() + token.size(), nc);
+            if (ec == std::errc() && ptr == token.data() + token.size() && nc >= reducer::minCrossings &&
+                nc <= reducer::maxCrossings)
+                needed = 2 + static_cast<std::size_t>(nc);
+            else
+                needed = 1;
+        }
+        text += token;
+        text += ' ';
+        token.clear();
+        ++tokens;
+    };
+    for (int c; tokens < needed && (c = in.get()) != std::char_traits<char>::eof();) {
+        if (std::isspace(c)) {
+            if (!token.empty()) endToken();
+            continue;
+        }
+        token += static_cast<char>(c);
+        if (token.size() > maxToken) break;
+    }
+    if (!token.empty()) text += token;
+    return text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -27,11 +69,8 @@ int main(int argc, char** argv) {
         std::cout << redukt::cannotCreateResult << argv[2] << '\n';
         return redukt::statusFile;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-
     std::vector<std::int32_t> list;
-    if (std::string err = reducer::readCodeText(text.str(), list); !err.empty()) {
+    if (std::string err = reducer::readCodeText(readNeededText(in), list); !err.empty()) {
         std::cout << redukt::badInput << err << '\n';
         return redukt::statusInput;
     }

@@ -393,6 +393,7 @@ TEST(Input, ReadingTheFileForm) {
         {"missing entry", "3 0 4 6", "the input ends before entry 3 of 3", {}},
         {"broken entry", "3 0 4 6x 2", "entry 2 of 3 is not a decimal integer: \"6x\"", {}},
         {"huge number", "3 0 4 99999999999 2", "entry 2 of 3 is not a decimal integer: \"99999999999\"", {}},
+        {"unprintable bytes", "3 0 4 \x01\x7f 2", "entry 2 of 3 is not a decimal integer: \"??\"", {}},
     };
     for (const TextInput& c : cases) {
         SCOPED_TRACE(c.name);
