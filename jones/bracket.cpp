@@ -449,12 +449,13 @@ void StateSum::sumandtrim(bool checked)
         checked ? addcontributions<__int128, Out, true>() : addcontributions<__int128, Out, false>();
         break;
     }
-    unsigned __int128 largest = 0;
+    // The extremes in the pool's own type (a vector loop), then the larger magnitude.
+    Out low = 0, high = 0;
     for (const Out v : pool) {
-        const unsigned __int128 mag = v < 0 ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
-        largest = std::max(largest, mag);
+        low = std::min(low, v);
+        high = std::max(high, v);
     }
-    next.largest = largest;
+    next.largest = std::max(-static_cast<unsigned __int128>(low), static_cast<unsigned __int128>(high));
     for (std::size_t t = 0; t < next.count; ++t) {
         const Out* c = pool.data() + next.off[t];
         std::uint32_t a = 0, b = next.len[t];
