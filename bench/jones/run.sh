@@ -2,7 +2,8 @@
 # Benchmarks of pdjones and cabling, next to Regina's jones() on the same inputs:
 #   bench/jones/run.sh <release-build-dir>
 # Environment: PEER_TIMEOUT (seconds per set for the peer, default 60), PEER_MEM_GB
-# (address-space cap for the peer, default 8), QUICK=1 (skip the slowest peer sets).
+# (address-space cap for the peer, default 8), QUICK=1 (skip the two largest torus knots),
+# ONLY=<extended regex> (run only the sets whose names match).
 #
 # Columns: prog_s and peak_MB are the wall time and peak memory of one run of the program
 # (pdjones or cabling) on the set; core_s is the mean time of one pass over the set inside
@@ -53,10 +54,11 @@ core() {
   else grep -v '^pass-seconds' "$1" | sed -n "${2}p" | cut -f2; fi
 }
 
-printf '%-36s %5s %8s %8s | %10s %10s %9s  %s\n' set codes prog_s peak_MB core_s peer_s ratio agreement
+printf '%-36s %5s %8s %8s | %10s %10s %10s %9s  %s\n' set codes prog_s peak_MB core_s codes/s peer_s ratio agreement
 # row <name> <input> <peer-input> <cables: 0 for PD codes> <program> [args...]
 row() {
   local name=$1 in=$2 pin=$3 cables=$4; shift 4
+  if [ -n "${ONLY:-}" ] && ! [[ $name =~ $ONLY ]]; then return; fi
   local n
   n=$(grep -c . "$in")
   wall "$work/prog.txt" "$in" "$@"
@@ -93,8 +95,10 @@ row() {
            head -n "$done" | awk -F'\t' '$1 == $2' | wc -l)
     agree="$agree$same/$done equal"
   fi
-  printf '%-36s %5s %8s %8.1f | %10.6f %10s %9s  %s\n' "$name" "$n" "$wall_s" \
-    "$(awk -v k="$wall_kb" 'BEGIN { print k / 1024 }')" "$ours_s" "$peer_s" "$ratio" "$agree"
+  local rate
+  rate=$(awk -v n="$n" -v s="$ours_s" 'BEGIN { printf "%.1f", (s > 0) ? n / s : 0 }')
+  printf '%-36s %5s %8s %8.1f | %10.6f %10s %10s %9s  %s\n' "$name" "$n" "$wall_s" \
+    "$(awk -v k="$wall_kb" 'BEGIN { print k / 1024 }')" "$ours_s" "$rate" "$peer_s" "$ratio" "$agree"
 }
 
 # (a) The census: 801 PD codes of 3 to 11 crossings.
