@@ -42,8 +42,9 @@ def enlarge(L):
 
 
 with open(census) as f, open(out, "w") as g:
-    next(f)
     for line in f:
+        if line.startswith("name\t"):
+            continue
         name, crossings, dt = line.rstrip("\n").split("\t")[:3]
         L = regina.Link.fromDT(" ".join(dt.split()[2:]))
         enlarge(L)

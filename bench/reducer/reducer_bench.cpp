@@ -1,11 +1,18 @@
-// reducer_bench table.tsv [repeats]
+// reducer_bench table.tsv [repeats] [flypes-only]
 //
 // Each line of the table: name <tab> census crossing count <tab> DT code
 // (crossings, identifier, entries).  Runs the reducer on every code `repeats`
 // times and prints one line:
 //   diagrams=N back=B share=S% seconds=T per_diagram_ms=M diagrams_per_s=R peak_rss_kb=K
 // where "back" counts answers with the census crossing count.
+// With --flyped, writes the table again with every code replaced by a member
+// of its first class (its flype orbit and the other crossing-preserving moves),
+// picked with the given seed: the same knots in diagrams the census does not
+// show, for the Reidemeister enlargement that follows.  With
+// "flypes-only" the class search runs flypes alone, without the other
+// crossing-preserving moves.
 #include "reducer.h"
+#include "state.h"
 
 #include <sys/resource.h>
 
@@ -13,16 +20,54 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+namespace {
+
+int writeFlyped(const char* in, const char* out, unsigned seed) {
+    std::ifstream f(in);
+    std::ofstream g(out);
+    std::mt19937 rng(seed);
+    std::string line;
+    while (std::getline(f, line)) {
+        std::istringstream row(line);
+        std::string name, crossings, dt;
+        std::getline(row, name, '\t');
+        std::getline(row, crossings, '\t');
+        std::getline(row, dt, '\t');
+        if (name == "name" || dt.empty()) continue;
+        std::vector<std::int32_t> list;
+        std::istringstream nums(dt);
+        for (std::int32_t v; nums >> v;) list.push_back(v);
+        const auto fc = reducer::detail::firstClass(list, {});
+        std::string code = dt;
+        if (!fc.members.empty()) {
+            const auto& m = fc.members[rng() % fc.members.size()];
+            std::ostringstream c;
+            c << m.crossings << " 0";
+            for (int e : m.entries) c << ' ' << e;
+            code = c.str();
+        }
+        g << name << '\t' << crossings << '\t' << code << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--flyped")
+        return writeFlyped(argv[2], argv[3], static_cast<unsigned>(std::stoul(argv[4])));
     if (argc < 2) {
         std::fprintf(stderr, "usage: reducer_bench table.tsv [repeats]\n");
         return 1;
     }
     const int repeats = argc > 2 ? std::stoi(argv[2]) : 1;
+    reducer::Options options;
+    options.classMoves = !(argc > 3 && std::string(argv[3]) == "flypes-only");
     std::ifstream in(argv[1]);
     std::string line;
     std::vector<std::pair<int, std::vector<std::int32_t>>> rows;
@@ -45,7 +90,7 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < rows.size(); ++k) {
             const auto& [crossings, list] = rows[k];
             const auto s0 = std::chrono::steady_clock::now();
-            const reducer::Outcome o = reducer::runReducer(list);
+            const reducer::Outcome o = reducer::runReducer(list, options);
             if (r == 0) {
                 slow.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count(), k);
                 if (o.kind == reducer::OutcomeKind::Reduced && o.diagram.crossings == crossings) ++back;
