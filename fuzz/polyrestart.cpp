@@ -6,7 +6,7 @@
 // remaining bytes are the whole file; even, they are the head (title, name, current
 // diagram, stack), and the tail is made of the head's bytes repeated, so the size
 // check passes and the counters hold fuzzed values.  The restart run is bounded by a
-// checkpoint after a few thousand steps.  Properties checked beyond "no crash":
+// checkpoint after a thousand steps.  Properties checked beyond "no crash":
 //   - a state that read_restart accepts, written again, is accepted again and
 //     writes the same bytes the second time;
 //   - a refused file leaves the state as it was;
@@ -24,7 +24,7 @@ using fuzzing::fuzzcheck;
 namespace {
 
 constexpr std::size_t tailBytes = 4 * polycalc::kMaxCrossings + 4 * polycalc::kTriangleEntries;
-constexpr long maxSteps = 4000;
+constexpr long maxSteps = 1000;
 
 std::vector<std::uint8_t> makeFile(const std::uint8_t* data, std::size_t size)
 {

@@ -124,7 +124,9 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
         return false;
     }
     const int n = p[kTitleField + kNameField];
-    if (n > kMaxCrossings) {
+    // A diagram without crossings is a circle, so its unknot counter is at least 1
+    // (the engine takes the last circle for the diagram itself).
+    if (n > kMaxCrossings || (n == 0 && p[kTitleField + kNameField + 3] == 0)) {
         return false;
     }
     const std::size_t records_at = fixed_head;
@@ -151,7 +153,8 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
     while (top > 0) {
         const int k = st[top - 1];
         const std::size_t entry = 8 * static_cast<std::size_t>(k) + 6;
-        if (k > kMaxCrossings || entry > top || !decode_records(st + top - entry, k, s.scratch)) {
+        if (k > kMaxCrossings || entry > top || (k == 0 && st[top - 4] == 0) ||
+            !decode_records(st + top - entry, k, s.scratch)) {
             return false;
         }
         top -= entry;
