@@ -99,8 +99,8 @@ bool gp2(State& s) {
                 const int sx = v.borders(x2, R14) ? 1 : -1;
                 if (v.level(x2) != v.level(v.q(x2 - sx))) continue;
                 for (int x4 = 1; x4 <= v.np; ++x4) {
-                    if ((x2 + x4) % 2 == 0 || v.partner(x4) == x2 || onEdge(x4) || onEdge(v.partner(x4))) continue;
                     if (v.kf(R18, x4) != -v.kf(R14, x2)) continue;
+                    if ((x2 + x4) % 2 == 0 || v.partner(x4) == x2 || onEdge(x4) || onEdge(v.partner(x4))) continue;
                     const int sy = v.borders(x4, R14) ? 1 : -1;
                     if (v.level(x4) != v.level(v.q(x4 - sy))) continue;
                     const int x1 = v.q(x2 - sx), x3 = v.q(x4 - sy);
@@ -125,6 +125,23 @@ bool gp3(State& s) {
     GenPass gp;
     gp.gpnumber = 3;
     auto inPass = [&](int e) { return v.level(e) == v.level(v.q(e + 1)); };
+    // The first region beside pass edge ej and the strand edge crossing it at
+    // its end eb[ej][-dir] (for ej1) or eb[ej][dir] (for ej2) on side
+    // side*dir*w, for each dir and w: index (dir+1) + (w+1)/2.  Looked up
+    // below instead of scanning the regions in the inner loops.
+    auto slot = [](int dir, int w) { return static_cast<std::size_t>((dir + 1) + (w + 1) / 2); };
+    std::array<std::array<std::int8_t, 4>, rowLength> first1{}, first2{};
+    for (int ej = 1; ej <= v.np; ++ej) {
+        if (!inPass(ej)) continue;
+        for (int dir = -1; dir <= 1; dir += 2)
+            for (int w = -1; w <= 1; w += 2) {
+                const int xa = v.eb(ej, -dir), xb = v.eb(ej, dir);
+                first1[static_cast<std::size_t>(ej)][slot(dir, w)] =
+                    static_cast<std::int8_t>(v.firstRegion(ej, v.strand(xa, v.sd(xa) * dir * w)));
+                first2[static_cast<std::size_t>(ej)][slot(dir, w)] =
+                    static_cast<std::int8_t>(v.firstRegion(ej, v.strand(xb, v.sd(xb) * dir * w)));
+            }
+    }
     for (int ej1 = 1; ej1 <= v.np; ++ej1) {
         if (!inPass(ej1)) continue;
         for (int ej2 = 1; ej2 <= v.np; ++ej2) {
@@ -136,10 +153,10 @@ bool gp3(State& s) {
                         const int E20 = v.q(ej1 - u), Ec = v.q(ej1 + u), E10 = v.q(ej2 + vv), E24 = v.q(ej2 - vv);
                         const int E14 = v.strand(x4, v.sd(x4) * vv * w), E28 = v.strand(x3, v.sd(x3) * vv * w);
                         const int E18 = v.strand(x2, v.sd(x2) * u * w), E1c = v.strand(x1, v.sd(x1) * u * w);
-                        const int R2c = v.firstRegion(ej1, E1c);
+                        const int R2c = first1[static_cast<std::size_t>(ej1)][slot(u, w)];
                         if (R2c == 0) continue;
                         const int Rr3 = v.opp(R2c, E1c);
-                        const int R30 = v.firstRegion(ej2, E14);
+                        const int R30 = first2[static_cast<std::size_t>(ej2)][slot(vv, w)];
                         if (R30 == 0 || !v.adjacent(R30, Rr3)) continue;
                         const int Rr4 = v.opp(R30, E28);
                         if (!v.adjacent(Rr4, R2c)) continue;
@@ -168,22 +185,41 @@ struct TwoPasses {
     int m, mb, x1, x2, x3, x4, E14, E3c, E20, E30, S1, S1b, S2, S2b, S3, S3b, S4, S4b;
 };
 
-// Calls f(config) for every configuration; stops when f returns true.
-template <class F>
-bool forTwoPasses(MoveView& v, bool needApart, F&& f) {
+// Calls f(config) for every configuration, in the order of m, m', a, b, c, d;
+// stops when f returns true.  `firstHalf` judges the part set by m, a and b;
+// where it fails, f is not called for any m', c, d.
+template <class Pre, class F>
+bool forTwoPasses(MoveView& v, bool needApart, Pre&& firstHalf, F&& f) {
     Row bridge{};
     bridgeMarks(v.s, bridge);
     auto mark = [&](int e) { return static_cast<int>(bridge[static_cast<std::size_t>(e)]); };
     TwoPasses c{};
     for (int m = 1; m <= v.np; ++m) {
         if (mark(m) == 0) continue;
+        c.m = m;
+        // The first half depends on m, a and b only: decided once per m.
+        bool open[2][2]{};
+        bool any = false;
+        for (int a = -1; a <= 1; a += 2) {
+            c.x1 = v.eb(m, a), c.x2 = v.eb(m, -a);
+            c.E14 = v.be(c.x1, a), c.E3c = v.be(c.x2, -a);
+            for (int b = -1; b <= 1; b += 2) {
+                c.S1 = v.strand(c.x1, b), c.S1b = v.strand(c.x1, -b);
+                const int b2 = v.sd(c.x1) * b * v.sd(c.x2);
+                c.S2 = v.strand(c.x2, b2), c.S2b = v.strand(c.x2, -b2);
+                open[(a + 1) / 2][(b + 1) / 2] = firstHalf(c);
+                any = any || open[(a + 1) / 2][(b + 1) / 2];
+            }
+        }
+        if (!any) continue;
         for (int mb = 1; mb <= v.np; ++mb) {
             if (mark(m) != -mark(mb) || (needApart && v.er(m, mb) != 0)) continue;
-            c.m = m, c.mb = mb;
+            c.mb = mb;
             for (int a = -1; a <= 1; a += 2) {
                 c.x1 = v.eb(m, a), c.x2 = v.eb(m, -a);
                 c.E14 = v.be(c.x1, a), c.E3c = v.be(c.x2, -a);
                 for (int b = -1; b <= 1; b += 2) {
+                    if (!open[(a + 1) / 2][(b + 1) / 2]) continue;
                     c.S1 = v.strand(c.x1, b), c.S1b = v.strand(c.x1, -b);
                     const int b2 = v.sd(c.x1) * b * v.sd(c.x2);
                     c.S2 = v.strand(c.x2, b2), c.S2b = v.strand(c.x2, -b2);
@@ -212,7 +248,10 @@ bool gp4(State& s) {
     MoveView v(s);
     GenPass gp;
     gp.gpnumber = 4;
-    return forTwoPasses(v, true, [&](const TwoPasses& c) {
+    auto firstHalf = [&](const TwoPasses& c) {
+        return v.er(c.E14, c.S1b) != v.er(c.S2b, c.E3c) && v.er(c.S1, c.E14) != v.er(c.S2, c.E3c);
+    };
+    return forTwoPasses(v, true, firstHalf, [&](const TwoPasses& c) {
         const int R48 = v.er(c.m, c.S1), R4c = v.er(c.S1, c.E14), R50 = v.er(c.E14, c.S1b);
         const int R68 = v.er(c.m, c.S1b), R6c = v.er(c.S2b, c.E3c), R5c = v.er(c.S2, c.E3c);
         if (R50 == R6c || R4c == R5c) return false;
@@ -230,7 +269,10 @@ bool gp5(State& s) {
     MoveView v(s);
     GenPass gp;
     gp.gpnumber = 5;
-    return forTwoPasses(v, true, [&](const TwoPasses& c) {
+    auto firstHalf = [&](const TwoPasses& c) {
+        return v.er(c.E14, c.S1b) != v.er(c.S2b, c.E3c) && v.er(c.E14, c.S1) != v.er(c.S2, c.E3c);
+    };
+    return forTwoPasses(v, true, firstHalf, [&](const TwoPasses& c) {
         const int R4c = v.er(c.E14, c.S1b), R50 = v.er(c.E14, c.S1), R54 = v.er(c.m, c.S1);
         const int R64 = v.er(c.m, c.S1b), R60 = v.er(c.S2, c.E3c), R6c = v.er(c.S2b, c.E3c);
         if (R4c == R6c || R50 == R60) return false;
@@ -255,7 +297,10 @@ bool gp6(State& s) {
     MoveView v(s);
     GenPass gp;
     gp.gpnumber = 6;
-    return forTwoPasses(v, false, [&](const TwoPasses& c) {
+    auto firstHalf = [&](const TwoPasses& c) {
+        return v.er(c.E14, c.S1) != v.er(c.S2, c.E3c) && v.er(c.E14, c.S1b) != v.er(c.S2b, c.E3c);
+    };
+    return forTwoPasses(v, false, firstHalf, [&](const TwoPasses& c) {
         const int R48 = v.er(c.E14, c.S1b), R44 = v.er(c.E14, c.S1), R40 = v.er(c.m, c.S1);
         const int R68 = v.er(c.m, c.S1b), R54 = v.er(c.S2, c.E3c), R60 = v.er(c.S2b, c.E3c);
         if (R44 == R54 || R48 == R60) return false;

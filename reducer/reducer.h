@@ -48,6 +48,10 @@ struct Options {
     // Polled by the class search between class members and between moves;
     // returning true stops the run with `OutcomeKind::Aborted`.  May be empty.
     std::function<bool()> abortCheck;
+    // The crossing-preserving moves of the class search besides flypes (pass
+    // moves, generalised flypes, generalised pass moves).  Always on in the
+    // programs; off only to measure what they add.
+    bool classMoves = true;
 };
 
 enum class OutcomeKind {

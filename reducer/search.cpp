@@ -173,7 +173,7 @@ bool State::filter() {
         ya[1] = ca;
         yg[1] = cg;
         npp = 1;
-        if (crossingPreservingMoves(*this)) return true;
+        if (opts.classMoves && crossingPreservingMoves(*this)) return true;
         for (int i = 1; i <= npp; ++i) {
             setCurrent(ya[static_cast<std::size_t>(i)], yg[static_cast<std::size_t>(i)]);
             if (!xredundancy(*a, *g) || lknot == 1) {
