@@ -2,10 +2,10 @@
 //
 // The skein tree meets the same diagram many times (a torus knot T(2,n) reaches
 // T(2,n-2) by switching and again through T(2,n-1) by smoothing).  Each diagram of
-// at least kFrameMin crossings that is popped from the stack opens a frame: its
+// at least kFrameMin crossings at which the engine is about to branch opens a frame: its
 // monomial and factor counters are set aside and reset, so everything its subtree adds
 // is exactly H(D), collected in the frame's own triangle.  The subtree is finished when
-// the stack is back at the size it had when D was popped; then H(D) is stored under D's
+// the stack is back at the size it had when D was entered; then H(D) is stored under D's
 // canonical code and added to the enclosing frame (or hpoly) times the monomial and
 // U = delta^u F+^p F-^q set aside.  A later diagram with the same code adds the stored
 // H(D) at once.
@@ -224,9 +224,9 @@ std::string canonical_key(const Diagram& d) {
     return std::string(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(len));
 }
 
-// Called after a pop: adds a stored H at once (true: the diagram is done), or opens a
-// frame for it (false).
-bool enter_popped_diagram(PolyState& s) {
+// Called before branching at the current diagram: adds a stored H at once (true: the
+// diagram is done), or opens a frame for it (false).
+bool enter_diagram(PolyState& s) {
     if (!s.options.full || s.cur.ncross < kFrameMin) {
         return false;
     }

@@ -282,16 +282,15 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
             continue;
         }
         const Traversal t = traverse(s.cur, s.passes);
-        if (t.bad_count == 0 || s.cur.ncross <= 3) {
+        // A leaf, or a diagram whose H is already known, ends this branch.
+        const bool is_leaf = t.bad_count == 0 || s.cur.ncross <= 3;
+        if (is_leaf) {
             leaf(s, t);
-            for (;;) {
-                close_finished_frames(s);
-                if (!pop_diagram(s)) {
-                    return EvalOutcome::Finished;
-                }
-                if (!enter_popped_diagram(s)) {
-                    break;
-                }
+        }
+        if (is_leaf || enter_diagram(s)) {
+            close_finished_frames(s);
+            if (!pop_diagram(s)) {
+                return EvalOutcome::Finished;
             }
             continue;
         }

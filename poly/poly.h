@@ -133,7 +133,7 @@ struct FrameAcc {
     int lmin = 1000; // l-powers used
     int lmax = -1000;
 };
-constexpr int kFrameMin = 9; // smallest diagram whose H is shared
+constexpr int kFrameMin = 7; // smallest diagram whose H is shared
 
 struct PolyState {
     Diagram cur;
@@ -227,7 +227,7 @@ std::uint32_t& target_at(PolyState& s, int lpow, int mpow);
 // The terms of U = delta^u F+^p F-^q.
 const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int q);
 std::string canonical_key(const Diagram& d);
-bool enter_popped_diagram(PolyState& s);
+bool enter_diagram(PolyState& s);
 void close_finished_frames(PolyState& s);
 void flush_frames(PolyState& s);
 
