@@ -70,3 +70,28 @@ while IFS=$'\t' read -r name crossings dt rest; do
 done < "$root/data/knots-upto-11.tsv"
 end=$(date +%s.%N)
 awk -v s="$start" -v e="$end" 'BEGIN {printf "redukt program over the census (801 processes): %.2f s, %.2f ms per diagram\n", e - s, 1000 * (e - s) / 801}'
+
+# What the crossing-preserving moves besides flypes add: the non-alternating
+# census knots made larger (4, 12 and 25 Reidemeister moves), reduced with
+# flypes alone and with every move of the class search.
+if [ $peer = 1 ]; then
+    awk -F'\t' 'NR == 1 || $1 ~ /^[0-9]+n/' "$root/data/knots-upto-11.tsv" > "$work/nonalt.tsv"
+    for m in 4 12 25; do
+        regina-python -q "$here/make_diagrams.py" "$work/nonalt.tsv" "$work/nonalt-$m.tsv" 11 $m
+        avg=$(awk -F'\t' '{split($3,a," "); t+=a[1]; n++} END {printf "%.1f", t/n}' "$work/nonalt-$m.tsv")
+        echo "== non-alternating, $m moves (average input crossings $avg)"
+        echo "flypes only:  $("$bench" "$work/nonalt-$m.tsv" 3 flypes-only 2>/dev/null)"
+        ours=$("$bench" "$work/nonalt-$m.tsv" 3 2>/dev/null)
+        echo "all moves:    $ours"
+        theirs=$(regina-python -q "$here/regina_peer.py" "$work/nonalt-$m.tsv")
+        echo "$theirs" | sed 's/^/regina: /'
+        ms=$(echo "$ours" | sed -n 's/.*per_diagram_ms=\([0-9.]*\).*/\1/p')
+        echo "$theirs" | while read -r line; do
+            meth=$(echo "$line" | sed -n 's/method=\([A-Za-z]*\).*/\1/p')
+            p=$(echo "$line" | sed -n 's/.*per_diagram_ms=\([0-9.]*\).*/\1/p')
+            awk -v a="$ms" -v b="$p" -v m="$meth" 'BEGIN {printf "ratio: all moves time / %s time = %.2f\n", m, a / b}'
+        done
+    done
+else
+    echo "non-alternating sets need regina-python to be made: skipped"
+fi
