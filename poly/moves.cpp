@@ -242,9 +242,9 @@ bool switch_opens_bigon(Diagram& d, int x) {
 
 } // namespace
 
-// Any bad crossing of the canonical traversal keeps the recursion finite.  Among the
-// first ones read, the first whose switch opens a bigon is taken (the switched diagram
-// then loses two crossings at once), else the first one read.  Assumes t is the
+// Any bad crossing of the canonical traversal keeps the recursion finite.  The first
+// one read whose switch opens a bigon is taken (the switched diagram then loses two
+// crossings at once), else the first one read.  Assumes t is the
 // traversal of the current diagram and that the diagram is not descending.
 int choose_crossing(PolyState& s, const Traversal& t) {
     if (t.first_bad < 0 || t.first_bad >= s.cur.ncross) {

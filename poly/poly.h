@@ -261,7 +261,7 @@ struct Traversal {
     int components = 0;
     int first_bad = -1;
     int bad_count = 0;
-    std::array<std::int8_t, 8> early_bad{}; // the first bad crossings, in reading order
+    std::array<std::int8_t, kMaxCrossings> early_bad{}; // the bad crossings, in reading order
 };
 Traversal traverse(const Diagram& d, const PassTable& pt);
 
