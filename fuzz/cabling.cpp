@@ -34,14 +34,17 @@ constexpr std::int64_t maxSummed = 24;   // cable crossings the state sum is run
 constexpr std::int64_t maxBuilt = 3000;  // cable crossings built and checked as PD codes
 constexpr std::int32_t maxRecursive = 9; // knot crossings for the recursive bracket
 
-struct Setup {
-    Setup()
-    {
+// The tables the programs set up in main, set up on the first input (not at static
+// initialisation, whose order against the library's own tables is not fixed).
+void setUp()
+{
+    static const bool done = [] {
         initpascal(5200);
         initcrossings(5000);
-    }
-};
-const Setup setup;
+        return true;
+    }();
+    (void)done;
+}
 
 // True when both passages of every crossing carry the same sign.  The text form
 // allows them to differ (O1+U1); the two Jones routes then read different signs off
@@ -122,6 +125,7 @@ void checkLine(std::string_view line, int n)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    setUp();
     fuzzing::Bytes bytes(data, size);
     const int n = 1 + bytes.byte() % 4;
     const std::string_view all = bytes.rest();

@@ -25,10 +25,16 @@ namespace {
 constexpr std::int32_t maxSummed = 14; // crossings the state sum is run on
 constexpr std::int32_t maxCompared = 7; // crossings the plain web sum is run on
 
-struct Setup {
-    Setup() { initpascal(5200); }
-};
-const Setup setup;
+// The tables the programs set up in main, set up on the first input (not at static
+// initialisation, whose order against the library's own tables is not fixed).
+void setUp()
+{
+    static const bool done = [] {
+        initpascal(5200);
+        return true;
+    }();
+    (void)done;
+}
 
 void checkLine(std::string_view line)
 {
@@ -89,6 +95,7 @@ void checkLine(std::string_view line)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    setUp();
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     std::size_t from = 0;
     while (from <= all.size()) {
