@@ -62,6 +62,10 @@ const Fixture fixtures[] = {
     {"pass", {8, 0, 4, 14, -8, -12, -16, -6, 2, -10}},
     {"pass", {14, 0, 24, -22, 16, -18, 6, 20, 28, 26, -8, 10, 4, 2, 12, -14}, 9},
     {"pass3", {11, 0, 4, 10, -18, 20, 2, -16, 6, -8, -22, 14, -12}},
+    // The ten-crossing polyhedron with a ring of four squares (two square
+    // pyramids on a square prism), three vertices replaced by two-crossing
+    // twists so that its curve is one knot.
+    {"t3s", {13, 0, 10, 16, -20, 12, 14, 6, 26, -22, 4, 24, -2, 18, 8}},
     {"gf1", {8, 0, 4, 8, -12, 2, 14, 16, -6, 10}},
     {"gf1", {13, 0, 22, -12, 26, 16, -18, 14, -4, 24, 20, -8, 6, 2, 10}, 11},
     {"gf2", {8, 0, 4, 8, -12, 2, 14, 16, -6, 10}},
@@ -154,19 +158,21 @@ TEST(Moves, NoPassMoveOnAlternatingCensusDiagrams) {
 // Basic polyhedra known by hand: twist knots and torus knots of two strands
 // are algebraic (1); 8_18, 9_40 and 10_123 are the polyhedra 8* (two squares,
 // eight triangles), 9* (three squares, eight triangles) and 10* (two
-// pentagons, ten triangles) themselves.
+// pentagons, ten triangles) themselves; the t3s fixture is a ten-crossing
+// polyhedron (four squares, eight triangles) with three bigons.
 TEST(AlgTest, BasicPolyhedra) {
     struct Case {
         std::vector<std::int32_t> list;
         int expected;
-        int valence4, valence5;
+        int valence4, valence5, removed;
     };
     const Case cases[] = {
-        {{3, 0, 4, 6, 2}, 1, 0, 0},
-        {{4, 0, 4, 6, 8, 2}, 1, 0, 0},
-        {{8, 0, 12, 14, 16, 2, 4, 6, 8, 10}, 8, 2, 0},
-        {{9, 0, 6, 16, 14, 12, 4, 2, 18, 10, 8}, 9, 3, 0},
-        {{10, 0, 8, 10, 12, 14, 16, 18, 20, 2, 4, 6}, 10, 0, 2},
+        {{3, 0, 4, 6, 2}, 1, 0, 0, 0},
+        {{4, 0, 4, 6, 8, 2}, 1, 0, 0, 0},
+        {{8, 0, 12, 14, 16, 2, 4, 6, 8, 10}, 8, 2, 0, 0},
+        {{9, 0, 6, 16, 14, 12, 4, 2, 18, 10, 8}, 9, 3, 0, 0},
+        {{10, 0, 8, 10, 12, 14, 16, 18, 20, 2, 4, 6}, 10, 0, 2, 0},
+        {{13, 0, 10, 16, -20, 12, 14, 6, 26, -22, 4, 24, -2, 18, 8}, 10, 4, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(text(c.list));
@@ -186,9 +192,7 @@ TEST(AlgTest, BasicPolyhedra) {
         }
         EXPECT_EQ(v4, c.valence4);
         EXPECT_EQ(v5, c.valence5);
-        EXPECT_EQ(v3 + v4 + v5, s.nr);
-        // Not the ten-crossing polyhedron with a ring of four squares.
-        EXPECT_FALSE(rd::t3s(s));
+        EXPECT_EQ(v3 + v4 + v5, s.nr - c.removed);
     }
 }
 
