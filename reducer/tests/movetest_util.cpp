@@ -6,12 +6,29 @@
 #include "pd.h"
 
 #include <cstdlib>
+#include <new>
 #include <fstream>
 #include <sstream>
+
+namespace {
+long newCalls = 0;
+}  // namespace
+
+// Counting replacement of the global allocation functions of this test binary
+// (single-threaded); the array and sized forms come to these by default.
+void* operator new(std::size_t n) {
+    ++newCalls;
+    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace movetest {
 
 using namespace reducer::detail;
+
+long allocationCount() { return newCalls; }
 
 const std::vector<CensusRow>& census() {
     static const std::vector<CensusRow> rows = [] {
@@ -65,7 +82,9 @@ MoveResult runMove(const std::vector<std::int32_t>& list, Move move, bool collec
             s.a0.fill(0);  // partner(1) = 0: every diagram comes after it
             s.g0.fill(0);
         }
+        const long before = newCalls;
         res.replaced = move(s);
+        res.allocations = newCalls - before;
     } catch (EarlyEnd& e) {
         res.failed = true;
         res.failure = e.outcome.report.empty() ? e.outcome.resultText + e.outcome.message : e.outcome.report;

@@ -29,7 +29,12 @@ struct MoveResult {
     reducer::Code newRep;      // the representative it installed
     std::vector<reducer::Code> handedIn;  // distinct candidates it appended
     bool levelsOpposite = true;           // every handed-in crossing has opposite levels
+    long allocations = 0;                 // operator new calls during the move
 };
+
+// Calls of the global operator new so far (counted by this test binary's
+// replacement of it).
+long allocationCount();
 
 // Runs `move` with `code` (canonical form taken first) as the only class
 // member.  With `collectAll` the representative is replaced by a row that

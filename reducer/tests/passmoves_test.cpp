@@ -96,6 +96,9 @@ TEST(Moves, ApplyToTheirFixtures) {
             const MoveResult all = runMove(f.list, moveNamed(f.move), true);
             EXPECT_FALSE(all.replaced);
             EXPECT_FALSE(all.handedIn.empty());
+            // The moves run on every class member: no allocation in them,
+            // nor in the hand-in of their results.
+            EXPECT_EQ(all.allocations, 0);
             expectSound(all, f.list[0], jones);
             continue;
         }
