@@ -61,6 +61,9 @@ std::vector<std::int32_t> asList(const reducer::Code& c) {
 
 MoveResult runMove(const std::vector<std::int32_t>& list, Move move, bool collectAll) {
     MoveResult res;
+    // Candidates keep the crossing count of the member they came from, also
+    // when a later result reduced (and lowered the state's count).
+    const int crossings = list[0];
     reducer::Options opts;
     auto st = setUp(list, opts);
     State& s = *st;
@@ -91,18 +94,20 @@ MoveResult runMove(const std::vector<std::int32_t>& list, Move move, bool collec
         return res;
     }
     auto opposite = [&](const Row& A, const Row& G) {
-        for (int x = 1; x <= s.np; ++x)
+        for (int x = 1; x <= 2 * crossings; ++x)
             if (G[static_cast<std::size_t>(x)] != -G[static_cast<std::size_t>(A[static_cast<std::size_t>(x)])]) return false;
         return true;
     };
     if (res.replaced) {
         res.newRep = toCode(s.a0, s.g0, s.nc);
-        res.levelsOpposite = opposite(s.a0, s.g0);
+        for (int x = 1; x <= s.np; ++x)
+            if (s.g0[static_cast<std::size_t>(x)] != -s.g0[static_cast<std::size_t>(s.a0[static_cast<std::size_t>(x)])])
+                res.levelsOpposite = false;
     }
     for (int k = 2; k <= s.npp; ++k) {
         const Row& A = s.ya[static_cast<std::size_t>(k)];
         const Row& G = s.yg[static_cast<std::size_t>(k)];
-        res.handedIn.push_back(toCode(A, G, s.nc));
+        res.handedIn.push_back(toCode(A, G, crossings));
         if (!opposite(A, G)) res.levelsOpposite = false;
     }
     return res;
