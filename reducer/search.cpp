@@ -7,6 +7,7 @@
 // Membership is the hot path: up to `searchchange` (30) entries the class is
 // searched linearly; beyond that a sorted index `xrinv` is built once by heap
 // sort and kept sorted by insertion, and every lookup is a binary search.
+#include "conway.h"
 #include "flype.h"
 #include "genpass.h"
 #include "passmoves.h"
@@ -24,13 +25,18 @@ void State::pollAbort() const {
 
 namespace {
 
+// The Conway-sphere move runs only on the first class entries: the
+// representative, and the entries the flypes of its first candidate put in.
+bool conwayOnFirstEntries(State& s) { return (s.cknot <= s.lkt || s.cknot == 1) && conway(s); }
+
 // The crossing-preserving moves in their fixed order; true as soon as one of
 // them replaced the representative.  Each hands in the diagrams it builds.
 bool crossingPreservingMoves(State& s) {
     using Move = bool (*)(State&);
     // Order: pass, the Conway-sphere move (on the first class entries only),
     // t3s, pass3, gf1-gf3, gp1-gp6, the Perko move.
-    static constexpr Move moves[] = {pass, t3s, pass3, gf1, gf2, gf3, gp1, gp2, gp3, gp4, gp5, gp6};
+    static constexpr Move moves[] = {pass, conwayOnFirstEntries, t3s, pass3, gf1, gf2, gf3,
+                                     gp1,  gp2, gp3, gp4, gp5, gp6, perko};
     for (Move m : moves) {
         s.pollAbort();
         if (m(s)) return true;
