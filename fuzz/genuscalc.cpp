@@ -6,8 +6,14 @@
 // harness lets it escape and the fuzzer reports it.  Properties checked:
 //   - the status is one of 0, 1, 4;
 //   - the matrix file holds one line exactly when the report succeeds, and that
-//     line is the Seifert matrix the report shows.
+//     line is the Seifert matrix the report shows;
+//   - the whole run from a file (runGenuscalc on the input written to a file in a
+//     temporary directory) writes the same report and matrix line.
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -26,6 +32,36 @@ namespace {
 // 500-region diagram takes far longer than a fuzz input should.
 constexpr std::size_t maxReportedRegions = 40;
 constexpr std::uint32_t maxReportedLevel = 24;
+
+// The input file of the whole run, in a directory of its own that is removed at exit.
+class InputFile {
+public:
+    InputFile()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-genuscalc-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            fuzzing::fail("a temporary directory", pattern);
+        dir_ = pattern;
+        path_ = (dir_ / "input.txt").string();
+    }
+    ~InputFile() { std::filesystem::remove_all(dir_); }
+    const std::string& write(std::string_view text)
+    {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return path_;
+    }
+
+private:
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+InputFile& inputFile()
+{
+    static InputFile file;
+    return file;
+}
 
 } // namespace
 
@@ -61,5 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         fuzzcheck(m.empty(), "no matrix line after a failed report", m);
     }
+
+    std::ostringstream fileReport, fileMatrix;
+    const int fileStatus = genuscalc::runGenuscalc(
+        std::optional<std::string>(inputFile().write(std::string_view(reinterpret_cast<const char*>(data), size))),
+        &fileMatrix, fileReport);
+    fuzzcheck(fileStatus == status && fileReport.str() == report.str() && fileMatrix.str() == m,
+              "the run from a file reports the same", report.str() + "\n----\n" + fileReport.str());
     return 0;
 }
