@@ -191,7 +191,11 @@ bool conwayCase(MoveView& v, int cr1, int cr2, const ConwayCase& c, int s1, std:
         s.a1[ix(k)] = inv[ix(v.partner(x))];
         s.g1[ix(k)] = static_cast<std::int8_t>(over ? -v.level(x) : v.level(x));
     }
-    if (traces) traces->push_back(tr);
+    if (traces) {
+        tr.a = s.a1;
+        tr.g = s.g1;
+        traces->push_back(tr);
+    }
     return s.handIn(procConway);
 }
 
@@ -236,8 +240,9 @@ bool conwayprocess(State& s, int cr1, int cr2, std::vector<ConwayTrace>* traces)
     return false;
 }
 
-bool conway(State& s, std::vector<ConwayTrace>* traces) {
-    if (!s.incidence()) return false;
+bool conway(State& s, std::vector<ConwayTrace>* traces) { return s.incidence() && conwaypairs(s, traces); }
+
+bool conwaypairs(State& s, std::vector<ConwayTrace>* traces) {
     if (s.inc->necirc <= 6) return false;
     const Row& G = *s.g;
     const Row& ecirc = s.inc->ecirc;

@@ -30,11 +30,12 @@ inline constexpr int procConway = 11;
 inline constexpr int procTransform = 12;
 
 // What one conwayprocess result was built from, for inspection: the old point
-// that became point t of the result (order[1..np]) and the group (0..5) of
-// every old point.
+// that became point t of the result (order[1..np]), the group (0..5) of
+// every old point, and the result as built (before its canonical form).
 struct ConwayTrace {
     Row order{};
     Row group{};
+    Row a{}, g{};
 };
 
 // Runs incidence, then (only when the diagram has more than six twist regions
@@ -43,6 +44,8 @@ struct ConwayTrace {
 bool conway(State& s);
 // The same; `traces`, when given, receives the trace of every result built.
 bool conway(State& s, std::vector<ConwayTrace>* traces);
+// The scan of conway on the region tables already built for s.a/s.g.
+bool conwaypairs(State& s, std::vector<ConwayTrace>* traces);
 // The Conway-sphere rerouting for the crossing pair cr1, cr2 (odd points).
 bool conwayprocess(State& s, int cr1, int cr2, std::vector<ConwayTrace>* traces = nullptr);
 
