@@ -12,8 +12,8 @@ namespace reducer::detail {
 inline constexpr int procNewtransform = 10;
 
 struct GenPass {
-    int x[5]{};  // x[1..4]
-    int e[5]{};  // e[1..4]
+    int x[5]{}; // x[1..4]
+    int e[5]{}; // e[1..4]
     int gpnumber = 0;
 };
 bool newtransform(State& s, const GenPass& gp);
@@ -24,4 +24,4 @@ bool gp4(State& s);
 bool gp5(State& s);
 bool gp6(State& s);
 
-}  // namespace reducer::detail
+} // namespace reducer::detail

@@ -42,4 +42,4 @@ bool gf1(State& s);
 bool gf2(State& s);
 bool gf3(State& s);
 
-}  // namespace reducer::detail
+} // namespace reducer::detail

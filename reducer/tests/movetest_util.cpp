@@ -6,29 +6,36 @@
 #include "pd.h"
 
 #include <cstdlib>
-#include <new>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace {
 long newCalls = 0;
-}  // namespace
+} // namespace
 
 // Counting replacement of the global allocation functions of this test binary
 // (single-threaded); the array and sized forms come to these by default.
 void* operator new(std::size_t n) {
     ++newCalls;
-    if (void* p = std::malloc(n != 0 ? n : 1)) return p;
+    if (void* p = std::malloc(n != 0 ? n : 1))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace movetest {
 
 using namespace reducer::detail;
 
-long allocationCount() { return newCalls; }
+long allocationCount() {
+    return newCalls;
+}
 
 const std::vector<CensusRow>& census() {
     static const std::vector<CensusRow> rows = [] {
@@ -39,12 +46,14 @@ const std::vector<CensusRow>& census() {
         while (std::getline(in, line)) {
             std::vector<std::string> f;
             std::stringstream ss(line);
-            for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
+            for (std::string cell; std::getline(ss, cell, '\t');)
+                f.push_back(cell);
             CensusRow r;
             r.name = f.at(0);
             r.crossings = std::stoi(f.at(1));
             std::istringstream nums(f.at(2));
-            for (std::int32_t v; nums >> v;) r.list.push_back(v);
+            for (std::int32_t v; nums >> v;)
+                r.list.push_back(v);
             r.jones = f.at(5);
             out.push_back(std::move(r));
         }
@@ -59,58 +68,92 @@ std::vector<std::int32_t> asList(const reducer::Code& c) {
     return l;
 }
 
-MoveResult runMove(const std::vector<std::int32_t>& list, Move move, bool collectAll) {
-    MoveResult res;
+namespace {
+
+// Makes `list` (in canonical form) the only class member and the current
+// diagram, with its region tables.
+std::unique_ptr<State> prepare(const std::vector<std::int32_t>& list,
+                               const reducer::Options& opts) {
+    auto st = setUp(list, opts);
+    State& s = *st;
+    s.rectify(s.a0, s.g0, s.a1, s.g1);
+    s.a0 = s.a1;
+    s.g0 = s.g1;
+    s.xa[1] = s.a0;
+    s.xg[1] = s.g0;
+    s.cknot = s.lknot = 1;
+    s.xrinv[1] = 1;
+    s.searchtype = 1;
+    s.setCurrent(s.xa[1], s.xg[1]);
+    s.incidence();
+    return st;
+}
+
+bool levelsOpposite(const Row& A, const Row& G, int np) {
+    for (int x = 1; x <= np; ++x)
+        if (G[static_cast<std::size_t>(x)] !=
+            -G[static_cast<std::size_t>(A[static_cast<std::size_t>(x)])])
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<MoveResult> runMoves(const std::vector<std::int32_t>& list, std::span<const Move> moves,
+                                 bool collectAll) {
+    std::vector<MoveResult> out;
     // Candidates keep the crossing count of the member they came from, also
     // when a later result reduced (and lowered the state's count).
     const int crossings = list[0];
     reducer::Options opts;
-    auto st = setUp(list, opts);
-    State& s = *st;
-    try {
-        s.rectify(s.a0, s.g0, s.a1, s.g1);
-        s.a0 = s.a1;
-        s.g0 = s.g1;
-        s.xa[1] = s.a0;
-        s.xg[1] = s.g0;
-        s.cknot = s.lknot = 1;
-        s.xrinv[1] = 1;
-        s.searchtype = 1;
-        s.setCurrent(s.xa[1], s.xg[1]);
-        s.incidence();
-        s.ya[1] = s.xa[1];
-        s.yg[1] = s.xg[1];
-        s.npp = 1;
-        if (collectAll) {
-            s.a0.fill(0);  // partner(1) = 0: every diagram comes after it
-            s.g0.fill(0);
+    std::unique_ptr<State> st;
+    for (Move move : moves) {
+        MoveResult& res = out.emplace_back();
+        try {
+            if (!st)
+                st = prepare(list, opts);
+            State& s = *st;
+            s.ya[1] = s.xa[1];
+            s.yg[1] = s.xg[1];
+            s.npp = 1;
+            if (collectAll) {
+                s.a0.fill(0); // partner(1) = 0: every diagram comes after it
+                s.g0.fill(0);
+            } else {
+                s.a0 = s.xa[1];
+                s.g0 = s.xg[1];
+            }
+            const long before = newCalls;
+            res.replaced = move(s);
+            res.allocations = newCalls - before;
+        } catch (EarlyEnd& e) {
+            res.failed = true;
+            res.failure = e.outcome.report.empty() ? e.outcome.resultText + e.outcome.message
+                                                   : e.outcome.report;
+            st.reset();
+            continue;
         }
-        const long before = newCalls;
-        res.replaced = move(s);
-        res.allocations = newCalls - before;
-    } catch (EarlyEnd& e) {
-        res.failed = true;
-        res.failure = e.outcome.report.empty() ? e.outcome.resultText + e.outcome.message : e.outcome.report;
-        return res;
-    }
-    auto opposite = [&](const Row& A, const Row& G) {
-        for (int x = 1; x <= 2 * crossings; ++x)
-            if (G[static_cast<std::size_t>(x)] != -G[static_cast<std::size_t>(A[static_cast<std::size_t>(x)])]) return false;
-        return true;
-    };
-    if (res.replaced) {
-        res.newRep = toCode(s.a0, s.g0, s.nc);
-        for (int x = 1; x <= s.np; ++x)
-            if (s.g0[static_cast<std::size_t>(x)] != -s.g0[static_cast<std::size_t>(s.a0[static_cast<std::size_t>(x)])])
+        State& s = *st;
+        if (res.replaced) {
+            res.newRep = toCode(s.a0, s.g0, s.nc);
+            res.levelsOpposite = levelsOpposite(s.a0, s.g0, s.np);
+        }
+        for (int k = 2; k <= s.npp; ++k) {
+            const Row& A = s.ya[static_cast<std::size_t>(k)];
+            const Row& G = s.yg[static_cast<std::size_t>(k)];
+            res.handedIn.push_back(toCode(A, G, crossings));
+            if (!levelsOpposite(A, G, 2 * crossings))
                 res.levelsOpposite = false;
+        }
+        if (res.replaced)
+            st.reset(); // the state now holds the reduced diagram
     }
-    for (int k = 2; k <= s.npp; ++k) {
-        const Row& A = s.ya[static_cast<std::size_t>(k)];
-        const Row& G = s.yg[static_cast<std::size_t>(k)];
-        res.handedIn.push_back(toCode(A, G, crossings));
-        if (!opposite(A, G)) res.levelsOpposite = false;
-    }
-    return res;
+    return out;
+}
+
+MoveResult runMove(const std::vector<std::int32_t>& list, Move move, bool collectAll) {
+    const Move one[] = {move};
+    return std::move(runMoves(list, one, collectAll).front());
 }
 
 std::string pdOf(const reducer::Code& c) {
@@ -127,20 +170,24 @@ std::string pdOf(const reducer::Code& c) {
         G[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(e > 0 ? 1 : -1);
         G[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(e > 0 ? -1 : 1);
     }
-    if (!orient(s, A, side)) return {};
+    if (!orient(s, A, side))
+        return {};
     // Edge x runs from point x to point x+1.  At a crossing the under point u
     // (level -1) has incoming edge u-1 and outgoing edge u; side(u) = +1 means
     // the other strand passes from the right of the walk to its left, so its
     // incoming edge comes next counterclockwise after u-1.
     std::string out = "PD[";
     for (int u = 1; u <= s.np; ++u) {
-        if (G[static_cast<std::size_t>(u)] != -1) continue;
+        if (G[static_cast<std::size_t>(u)] != -1)
+            continue;
         const int o = A[static_cast<std::size_t>(u)];
         const int uin = s.q(u - 1), oin = s.q(o - 1);
         const int b = side[static_cast<std::size_t>(u)] > 0 ? oin : o;
         const int d = side[static_cast<std::size_t>(u)] > 0 ? o : oin;
-        if (out.size() > 3) out += ", ";
-        out += "X[" + std::to_string(uin) + "," + std::to_string(b) + "," + std::to_string(u) + "," + std::to_string(d) + "]";
+        if (out.size() > 3)
+            out += ", ";
+        out += "X[" + std::to_string(uin) + "," + std::to_string(b) + "," + std::to_string(u) +
+               "," + std::to_string(d) + "]";
     }
     return out + "]";
 }
@@ -154,8 +201,9 @@ std::string jonesOf(const reducer::Code& c, std::string* mirrorJones) {
     const std::string pd = pdOf(c);
     const PD p = parsePD(std::string_view(pd).substr(locatePD(pd)));
     const poly v = pjonespoly(p);
-    if (mirrorJones) *mirrorJones = plainpoly(jonesmirror(v));
+    if (mirrorJones)
+        *mirrorJones = plainpoly(jonesmirror(v));
     return plainpoly(v);
 }
 
-}  // namespace movetest
+} // namespace movetest

@@ -6,6 +6,7 @@
 #include "state.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace movetest {
 struct CensusRow {
     std::string name;
     int crossings = 0;
-    std::vector<std::int32_t> list;  // crossings, identifier, entries
-    std::string jones;               // in the bracket variable A
+    std::vector<std::int32_t> list; // crossings, identifier, entries
+    std::string jones;              // in the bracket variable A
 };
 const std::vector<CensusRow>& census();
 
@@ -23,13 +24,13 @@ using Move = bool (*)(reducer::detail::State&);
 
 // What one move did on one diagram.
 struct MoveResult {
-    bool failed = false;       // an early end (consistency report etc.)
-    std::string failure;       // its report
-    bool replaced = false;     // the move returned true
-    reducer::Code newRep;      // the representative it installed
-    std::vector<reducer::Code> handedIn;  // distinct candidates it appended
-    bool levelsOpposite = true;           // every handed-in crossing has opposite levels
-    long allocations = 0;                 // operator new calls during the move
+    bool failed = false;                 // an early end (consistency report etc.)
+    std::string failure;                 // its report
+    bool replaced = false;               // the move returned true
+    reducer::Code newRep;                // the representative it installed
+    std::vector<reducer::Code> handedIn; // distinct candidates it appended
+    bool levelsOpposite = true;          // every handed-in crossing has opposite levels
+    long allocations = 0;                // operator new calls during the move
 };
 
 // Calls of the global operator new so far (counted by this test binary's
@@ -41,6 +42,10 @@ long allocationCount();
 // every diagram comes after, so no result replaces it and every distinct
 // result lands in the candidate list.
 MoveResult runMove(const std::vector<std::int32_t>& list, Move move, bool collectAll);
+// The same for several moves in turn, each on the same class member, with one
+// state set up for all of them (set up again after a move that reduced).
+std::vector<MoveResult> runMoves(const std::vector<std::int32_t>& list, std::span<const Move> moves,
+                                 bool collectAll);
 
 // PD code of a diagram, crossings oriented by the reducer's side row
 // (the planar embedding the code describes, up to reflection).
@@ -50,4 +55,4 @@ std::string jonesOf(const reducer::Code& c, std::string* mirrorJones = nullptr);
 
 std::vector<std::int32_t> asList(const reducer::Code& c);
 
-}  // namespace movetest
+} // namespace movetest

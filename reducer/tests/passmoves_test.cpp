@@ -21,13 +21,15 @@ struct NamedMove {
     const char* name;
     Move move;
 };
-const NamedMove allMoves[] = {{"pass", rd::pass}, {"t3s", rd::t3s}, {"pass3", rd::pass3}, {"gf1", rd::gf1},
-                              {"gf2", rd::gf2},   {"gf3", rd::gf3}, {"gp1", rd::gp1},     {"gp2", rd::gp2},
-                              {"gp3", rd::gp3},   {"gp4", rd::gp4}, {"gp5", rd::gp5},     {"gp6", rd::gp6}};
+const NamedMove allMoves[] = {{"pass", rd::pass}, {"t3s", rd::t3s}, {"pass3", rd::pass3},
+                              {"gf1", rd::gf1},   {"gf2", rd::gf2}, {"gf3", rd::gf3},
+                              {"gp1", rd::gp1},   {"gp2", rd::gp2}, {"gp3", rd::gp3},
+                              {"gp4", rd::gp4},   {"gp5", rd::gp5}, {"gp6", rd::gp6}};
 
 std::string text(const std::vector<std::int32_t>& list) {
     std::string s;
-    for (int v : list) s += std::to_string(v) + " ";
+    for (int v : list)
+        s += std::to_string(v) + " ";
     return s;
 }
 
@@ -82,7 +84,8 @@ const Fixture fixtures[] = {
 
 Move moveNamed(const std::string& name) {
     for (const NamedMove& m : allMoves)
-        if (name == m.name) return m.move;
+        if (name == m.name)
+            return m.move;
     return nullptr;
 }
 
@@ -122,21 +125,32 @@ TEST(Moves, ApplyToTheirFixtures) {
 // sound diagrams of the same knot.
 TEST(Moves, KeepTheKnotTypeOnNonAlternatingCensusKnots) {
     const std::size_t cap = 12;
+    Move moves[std::size(allMoves)];
+    for (std::size_t i = 0; i < std::size(allMoves); ++i)
+        moves[i] = allMoves[i].move;
     int applied = 0;
     for (const CensusRow& r : census()) {
-        if (r.name[r.name.find_first_not_of("0123456789")] != 'n') continue;
+        if (r.name[r.name.find_first_not_of("0123456789")] != 'n')
+            continue;
         SCOPED_TRACE(r.name);
         std::vector<std::vector<std::int32_t>> queue{r.list};
         std::set<std::vector<int>> seen;
         for (std::size_t qi = 0; qi < queue.size() && qi < cap; ++qi) {
-            for (const NamedMove& m : allMoves) {
-                SCOPED_TRACE(std::string(m.name) + " on " + text(queue[qi]));
-                const MoveResult res = runMove(queue[qi], m.move, true);
-                expectSound(res, r.crossings, r.jones);
-                if (::testing::Test::HasFailure()) return;
+            const std::vector<MoveResult> results = runMoves(queue[qi], moves, true);
+            for (std::size_t mi = 0; mi < results.size(); ++mi) {
+                SCOPED_TRACE(std::string(allMoves[mi].name) + " on " + text(queue[qi]));
+                const MoveResult& res = results[mi];
+                ASSERT_FALSE(res.failed) << res.failure;
+                EXPECT_TRUE(res.levelsOpposite);
                 applied += static_cast<int>(res.handedIn.size());
-                for (const reducer::Code& c : res.handedIn)
-                    if (seen.insert(c.entries).second) queue.push_back(asList(c));
+                for (const reducer::Code& c : res.handedIn) {
+                    ASSERT_EQ(c.crossings, r.crossings);
+                    // Each distinct diagram's Jones polynomial once.
+                    if (!seen.insert(c.entries).second)
+                        continue;
+                    ASSERT_TRUE(sameKnot(c, r.jones)) << text(asList(c));
+                    queue.push_back(asList(c));
+                }
             }
         }
     }
@@ -147,13 +161,21 @@ TEST(Moves, KeepTheKnotTypeOnNonAlternatingCensusKnots) {
 // no bridge mark, so none of the pass moves, generalised flypes or
 // generalised pass moves finds anything.
 TEST(Moves, NoPassMoveOnAlternatingCensusDiagrams) {
+    std::vector<Move> moves;
+    std::vector<const char*> names;
+    for (const NamedMove& m : allMoves) {
+        if (std::string(m.name) == "t3s")
+            continue;
+        moves.push_back(m.move);
+        names.push_back(m.name);
+    }
     for (const CensusRow& r : census()) {
-        if (r.name[r.name.find_first_not_of("0123456789")] != 'a') continue;
-        for (const NamedMove& m : allMoves) {
-            if (std::string(m.name) == "t3s") continue;
-            const MoveResult res = runMove(r.list, m.move, true);
-            ASSERT_FALSE(res.failed) << r.name << " " << m.name;
-            EXPECT_TRUE(res.handedIn.empty()) << r.name << " " << m.name;
+        if (r.name[r.name.find_first_not_of("0123456789")] != 'a')
+            continue;
+        const std::vector<MoveResult> results = runMoves(r.list, moves, true);
+        for (std::size_t mi = 0; mi < results.size(); ++mi) {
+            ASSERT_FALSE(results[mi].failed) << r.name << " " << names[mi];
+            EXPECT_TRUE(results[mi].handedIn.empty()) << r.name << " " << names[mi];
         }
     }
 }
@@ -186,7 +208,8 @@ TEST(AlgTest, BasicPolyhedra) {
         ASSERT_TRUE(s.incidence());
         rd::Row val{};
         EXPECT_EQ(rd::algtest(s, val), c.expected);
-        if (c.expected == 1) continue;
+        if (c.expected == 1)
+            continue;
         int v3 = 0, v4 = 0, v5 = 0;
         for (int r = 1; r <= s.nr; ++r) {
             v3 += val[static_cast<std::size_t>(r)] == 3;
@@ -208,4 +231,4 @@ TEST(Moves, PdCodesOfCensusDiagramsHaveTheCensusJones) {
     }
 }
 
-}  // namespace
+} // namespace
