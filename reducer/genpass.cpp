@@ -294,6 +294,31 @@ bool forTwoPasses(MoveView& v, bool needApart, Pre&& firstHalf, F&& f) {
     return false;
 }
 
+// Walks once around `region` from edge `start`: from an edge to its end point
+// in the walking direction, across to the partner, and on along the partner's
+// outgoing edge when it borders the region, else backwards along its incoming
+// edge.  The named edges and finally `start` are numbered 1, 2, ... in the
+// order the walk first reaches them after leaving `start`; returns the
+// number of named[which] (0 when the walk never reaches it).
+int visitNumber(const MoveView& v, int region, int start, const int (&named)[3], int which) {
+    int number[4] = {0, 0, 0, 0};
+    const int edges[4] = {named[0], named[1], named[2], start};
+    int counter = 0;
+    int e = start;
+    bool forward = true;
+    for (int step = 0; step <= 2 * v.np; ++step) {
+        const int p = v.partner(forward ? v.q(e + 1) : e);
+        forward = v.borders(p, region);
+        e = forward ? p : v.q(p - 1);
+        for (int i = 0; i < 4; ++i)
+            if (edges[i] == e && number[i] == 0)
+                number[i] = ++counter;
+        if (e == start)
+            break;
+    }
+    return number[which];
+}
+
 void setPoints(GenPass& gp, const TwoPasses& c) {
     gp.x[1] = c.x1, gp.x[2] = c.x2, gp.x[3] = c.x3, gp.x[4] = c.x4;
 }
@@ -400,31 +425,7 @@ bool gp6(State& s) {
                 if (isMarked(l2) || !v.adjacent(l2, R4c) || !v.adjacent(l2, R54))
                     continue;
                 if (l1 != l2) {
-                    // Walk once around R4c from the edge to R48, numbering
-                    // the named edges in order of their first visit.
-                    const int el2 = v.rm(R4c, l2), el1 = v.rm(R4c, l1);
-                    const int named[4] = {eR58, el2, el1, start};
-                    int number[4] = {0, 0, 0, 0};
-                    int counter = 0;
-                    int e = start;
-                    bool forward = true;
-                    for (int step = 0; step <= 2 * v.np; ++step) {
-                        const int end = forward ? v.q(e + 1) : e;
-                        const int p = v.partner(end);
-                        if (v.borders(p, R4c)) {
-                            e = p;
-                            forward = true;
-                        } else {
-                            e = v.q(p - 1);
-                            forward = false;
-                        }
-                        for (int i = 0; i < 4; ++i)
-                            if (named[i] == e && number[i] == 0)
-                                number[i] = ++counter;
-                        if (e == start)
-                            break;
-                    }
-                    if (number[2] == 2)
+                    if (visitNumber(v, R4c, start, {eR58, v.rm(R4c, l2), v.rm(R4c, l1)}, 2) == 2)
                         continue;
                 }
                 const std::uint64_t all =
