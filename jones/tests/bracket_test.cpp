@@ -10,6 +10,7 @@
 
 #include "bracket.h"
 #include "errors.h"
+#include "census.h"
 
 namespace {
 
@@ -170,29 +171,10 @@ TEST_F(Bracket, BadCodesThrow)
     }
 }
 
-struct CensusRow {
-    std::string name, pd, gauss, jones, cable2;
-};
-
-std::vector<CensusRow> census()
-{
-    std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
-    std::vector<CensusRow> rows;
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, '\t');)
-            f.push_back(cell);
-        rows.push_back({f.at(0), f.at(3), f.at(4), f.at(5), f.at(6)});
-    }
-    return rows;
-}
 
 TEST_F(Bracket, CensusAndMirrors)
 {
-    const auto rows = census();
+    const auto rows = readcensus();
     ASSERT_EQ(rows.size(), 801U);
     for (const CensusRow& r : rows) {
         SCOPED_TRACE(r.name);

@@ -8,6 +8,7 @@
 #include "bracket.h"
 #include "cable.h"
 #include "errors.h"
+#include "census.h"
 
 namespace {
 
@@ -92,22 +93,14 @@ TEST_F(Cable, BadInput)
 
 TEST_F(Cable, CensusOneAndTwoStrands)
 {
-    std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
-    std::string line;
-    std::getline(in, line);
-    int rows = 0;
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, '\t');)
-            f.push_back(cell);
-        SCOPED_TRACE(f.at(0));
-        const code c = parsecode(f.at(4));
-        ASSERT_EQ(plainpoly(multijonespoly(c, 1)), f.at(5));
-        ASSERT_EQ(plainpoly(multijonespoly(c, 2)), f.at(6));
-        ++rows;
+    const auto rows = readcensus();
+    ASSERT_EQ(rows.size(), 801U);
+    for (const CensusRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        const code c = parsecode(r.gauss);
+        ASSERT_EQ(plainpoly(multijonespoly(c, 1)), r.jones);
+        ASSERT_EQ(plainpoly(multijonespoly(c, 2)), r.cable2);
     }
-    EXPECT_EQ(rows, 801);
 }
 
 TEST_F(Cable, FourCables)

@@ -11,31 +11,10 @@
 #include "gauss.h"
 #include "laurent.h"
 #include "pd.h"
+#include "census.h"
 
 namespace {
 
-struct CensusRow {
-    std::string name;
-    std::string gauss;
-    std::string jones;
-};
-
-// The census table's name, gauss and jones_a columns.
-std::vector<CensusRow> readcensus()
-{
-    std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
-    std::vector<CensusRow> rows;
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, '\t');)
-            f.push_back(cell);
-        rows.push_back({f.at(0), f.at(4), f.at(5)});
-    }
-    return rows;
-}
 
 class Gauss : public ::testing::Test {
 protected:

@@ -16,34 +16,10 @@
 #include "invariants.h"
 #include "laurent.h"
 #include "pd.h"
+#include "census.h"
 
 namespace {
 
-struct CensusRow {
-    std::string name;
-    int crossings;
-    std::string gauss;
-    std::string jones;
-};
-
-// The census table's name, crossings, gauss and jones_a columns.
-std::vector<CensusRow> readcensus(int maxcrossings)
-{
-    std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
-    std::vector<CensusRow> rows;
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, '\t');)
-            f.push_back(cell);
-        const int n = std::stoi(f.at(1));
-        if (n <= maxcrossings)
-            rows.push_back({f.at(0), n, f.at(4), f.at(5)});
-    }
-    return rows;
-}
 
 // The non-zero coefficients of p keyed by (power of s, power of t): equality of values,
 // whatever the windows.
