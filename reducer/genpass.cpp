@@ -161,8 +161,11 @@ bool gp3(State& s) {
     // its end eb[ej][-dir] (for ej1) or eb[ej][dir] (for ej2) on side
     // side*dir*w, for each dir and w: index (dir+1) + (w+1)/2.  Looked up
     // below instead of scanning the regions in the inner loops.
-    auto slot = [](int dir, int w) { return static_cast<std::size_t>((dir + 1) + (w + 1) / 2); };
-    std::array<std::array<std::int8_t, 4>, rowLength> first1{}, first2{};
+    auto slot = [](int dir, int w) {
+        const int k = (dir + 1) + (w + 1) / 2;
+        return static_cast<std::size_t>(k);
+    };
+    std::array<std::array<std::int16_t, 4>, rowLength> first1{}, first2{};
     for (int ej = 1; ej <= v.np; ++ej) {
         if (!inPass(ej))
             continue;
@@ -170,9 +173,9 @@ bool gp3(State& s) {
             for (int w = -1; w <= 1; w += 2) {
                 const int xa = v.eb(ej, -dir), xb = v.eb(ej, dir);
                 first1[static_cast<std::size_t>(ej)][slot(dir, w)] =
-                    static_cast<std::int8_t>(v.firstRegion(ej, v.strand(xa, v.sd(xa) * dir * w)));
+                    static_cast<std::int16_t>(v.firstRegion(ej, v.strand(xa, v.sd(xa) * dir * w)));
                 first2[static_cast<std::size_t>(ej)][slot(dir, w)] =
-                    static_cast<std::int8_t>(v.firstRegion(ej, v.strand(xb, v.sd(xb) * dir * w)));
+                    static_cast<std::int16_t>(v.firstRegion(ej, v.strand(xb, v.sd(xb) * dir * w)));
             }
     }
     for (int ej1 = 1; ej1 <= v.np; ++ej1) {
@@ -192,11 +195,13 @@ bool gp3(State& s) {
                                   E28 = v.strand(x3, v.sd(x3) * vv * w);
                         const int E18 = v.strand(x2, v.sd(x2) * u * w),
                                   E1c = v.strand(x1, v.sd(x1) * u * w);
-                        const int R2c = first1[static_cast<std::size_t>(ej1)][slot(u, w)];
+                        const int R2c =
+                            static_cast<int>(first1[static_cast<std::size_t>(ej1)][slot(u, w)]);
                         if (R2c == 0)
                             continue;
                         const int Rr3 = v.opp(R2c, E1c);
-                        const int R30 = first2[static_cast<std::size_t>(ej2)][slot(vv, w)];
+                        const int R30 =
+                            static_cast<int>(first2[static_cast<std::size_t>(ej2)][slot(vv, w)]);
                         if (R30 == 0 || !v.adjacent(R30, Rr3))
                             continue;
                         const int Rr4 = v.opp(R30, E28);

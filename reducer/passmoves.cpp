@@ -98,10 +98,9 @@ void bridgeMarks(const State& s, Row& bridge) {
     bridge.fill(0);
     for (int e = 1; e <= s.np; ++e) {
         const int e1 = s.q(e + 1);
+        const std::int8_t level = G[static_cast<std::size_t>(e)];
         bridge[static_cast<std::size_t>(e)] =
-            G[static_cast<std::size_t>(e)] == G[static_cast<std::size_t>(e1)]
-                ? G[static_cast<std::size_t>(e)]
-                : 0;
+            level == G[static_cast<std::size_t>(e1)] ? level : std::int8_t{0};
     }
 }
 
@@ -312,8 +311,8 @@ bool t3s(State& s) {
             return false;
         rb.del[static_cast<std::size_t>(v.partner(pts[i]))] = true;
     }
-    for (int i = 0; i < 4; ++i)
-        rb.insertAfter(edges[i]);
+    for (const int e : edges)
+        rb.insertAfter(e);
     rebuild(v, rb);
     for (int i = 0; i < 4; ++i)
         setPair(s.a1, s.g1, rb.newnum[static_cast<std::size_t>(pts[i])],
