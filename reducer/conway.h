@@ -59,4 +59,4 @@ bool perko(State& s);
 // The Perko rebuilding for the bridge edges ej1, ej2.
 bool transform(State& s, int ej1, int ej2);
 
-}  // namespace reducer::detail
+} // namespace reducer::detail

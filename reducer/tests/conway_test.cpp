@@ -18,13 +18,15 @@ namespace rd = reducer::detail;
 
 std::string text(const std::vector<std::int32_t>& list) {
     std::string s;
-    for (int v : list) s += std::to_string(v) + " ";
+    for (int v : list)
+        s += std::to_string(v) + " ";
     return s;
 }
 
 const CensusRow& censusRow(const std::string& name) {
     for (const CensusRow& r : census())
-        if (r.name.find("(DT: " + name + ")") != std::string::npos) return r;
+        if (r.name.find("(DT: " + name + ")") != std::string::npos)
+            return r;
     throw std::runtime_error("no census row " + name);
 }
 
@@ -53,16 +55,19 @@ void expectSound(const MoveResult& res, int crossings, const std::string& jones)
 
 // Filled by the move wrappers below (a move is a plain function pointer).
 std::vector<rd::ConwayTrace> traces;
-int fakeNecirc = 0;  // 0: keep the computed value
+int fakeNecirc = 0; // 0: keep the computed value
 
 bool conwayTraced(rd::State& s) {
-    if (!s.incidence()) return false;
-    if (fakeNecirc != 0) s.inc->necirc = fakeNecirc;
+    if (!s.incidence())
+        return false;
+    if (fakeNecirc != 0)
+        s.inc->necirc = fakeNecirc;
     return rd::conwaypairs(s, &traces);
 }
 
 bool perkoWith(rd::State& s) {
-    if (fakeNecirc != 0) s.inc->necirc = fakeNecirc;
+    if (fakeNecirc != 0)
+        s.inc->necirc = fakeNecirc;
     return rd::perko(s);
 }
 
@@ -113,7 +118,8 @@ TEST(ConwayMove, ResultsKeepTheCrossingsOfTheirDiagram) {
             }
             reducer::Code built{row.crossings, {}};
             for (int k = 1; k < np; k += 2)
-                built.entries.push_back(t.a[static_cast<std::size_t>(k)] * t.g[static_cast<std::size_t>(k)]);
+                built.entries.push_back(t.a[static_cast<std::size_t>(k)] *
+                                        t.g[static_cast<std::size_t>(k)]);
             EXPECT_TRUE(sameKnot(built, row.jones)) << text(asList(built));
         }
     }
@@ -174,10 +180,12 @@ TEST(PerkoMove, NothingWhenATwoPointPassHasAdjacentEndCorners) {
     const std::vector<std::int32_t> list{12, 0, 10, 8, -14, -18, -2, 20, -4, 22, -6, 24, 12, 16};
     const std::string& jones = censusRow("10n_31").jones;
     fakeNecirc = 0;
-    const MoveResult direct = runMove(list, [](rd::State& s) { return rd::transform(s, 17, 21); }, true);
+    const MoveResult direct = runMove(
+        list, [](rd::State& s) { return rd::transform(s, 17, 21); }, true);
     expectSound(direct, 12, jones);
     EXPECT_TRUE(direct.replaced || !direct.handedIn.empty());
-    const MoveResult viaPerko = runMove(list, [](rd::State& s) { return rd::plaitcheck(s) && !rd::perko(s); }, true);
+    const MoveResult viaPerko = runMove(
+        list, [](rd::State& s) { return rd::plaitcheck(s) && !rd::perko(s); }, true);
     ASSERT_FALSE(viaPerko.failed) << viaPerko.failure;
     EXPECT_TRUE(viaPerko.replaced) << "plaitcheck finds no adjacent pass";
     EXPECT_TRUE(viaPerko.handedIn.empty());
@@ -189,7 +197,8 @@ TEST(PerkoMove, NothingWhenATwoPointPassHasAdjacentEndCorners) {
 TEST(ConwayAndPerko, MovedCensusDiagramsGiveTheSameAnswer) {
     int moved = 0;
     for (const CensusRow& r : census()) {
-        if (r.crossings < 10 || r.name.find('n') == std::string::npos) continue;
+        if (r.crossings < 10 || r.name.find('n') == std::string::npos)
+            continue;
         SCOPED_TRACE(r.name);
         fakeNecirc = 0;
         const std::string answer = reducer::runReducer(r.list).resultText;
@@ -218,4 +227,4 @@ TEST(ConwayAndPerko, CensusKnotsKeepDistinctAnswers) {
     }
 }
 
-}  // namespace
+} // namespace
