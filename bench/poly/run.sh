@@ -37,7 +37,7 @@ run_poly() {
   t1=$(date +%s%N)
   secs=$(python3 -c "print(f'{($t1 - $t0) / 1e9:.3f}')")
   kb=$(grep -Eo '^[0-9]+$' "$dir/time.txt" 2> /dev/null | tail -1); kb=${kb:-?}
-  if [ $status -ne 0 ]; then echo "timeout ${kb:-?}"; else echo "$secs $kb"; fi
+  if [ $status -ne 0 ]; then echo "timeout ?"; else echo "$secs $kb"; fi
 }
 
 # Regina on one PD file (or the census table): the faster algorithm's seconds, or timeout.
