@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -220,6 +223,35 @@ TEST(AlgTest, BasicPolyhedra) {
         EXPECT_EQ(v5, c.valence5);
         EXPECT_EQ(v3 + v4 + v5, s.nr - c.removed);
     }
+}
+
+// The whole reducer, moves included, on census diagrams enlarged with three
+// random Reidemeister moves (the committed set of the class-search tests,
+// made with Regina): every answer is a diagram of the census knot, by its
+// Jones polynomial.
+TEST(Moves, AnswersOfEnlargedCensusDiagramsKeepTheKnotType) {
+    std::map<std::string, const CensusRow*> byName;
+    for (const CensusRow& r : census())
+        byName[r.name] = &r;
+    std::ifstream in(std::string(REDUCER_TEST_DATA) + "/enlarged-upto-11.tsv");
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::stringstream ss(line);
+        std::string name, crossings, dt;
+        std::getline(ss, name, '\t');
+        std::getline(ss, crossings, '\t');
+        std::getline(ss, dt, '\t');
+        std::vector<std::int32_t> list;
+        std::istringstream nums(dt);
+        for (std::int32_t x; nums >> x;)
+            list.push_back(x);
+        ASSERT_TRUE(byName.count(name)) << name;
+        const reducer::Outcome o = reducer::runReducer(list);
+        ASSERT_EQ(o.kind, reducer::OutcomeKind::Reduced) << name;
+        EXPECT_TRUE(sameKnot(o.diagram, byName[name]->jones)) << name;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 801);
 }
 
 // The Jones polynomials of the tests come through a PD code built from the
