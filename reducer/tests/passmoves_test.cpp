@@ -123,9 +123,9 @@ TEST(Moves, ApplyToTheirFixtures) {
 }
 
 // For every non-alternating census knot: the moves on its census diagram and
-// on the diagrams they reach (breadth first, the first `cap` diagrams of each
-// knot; 12 keeps the run at a few seconds under the sanitizers) hand in only
-// sound diagrams of the same knot.
+// on the diagrams they reach (breadth first, at most `cap` diagrams per knot:
+// a sample of the orbit of the moves that keeps the test near a second under
+// the sanitizers) hand in only sound diagrams of the same knot.
 TEST(Moves, KeepTheKnotTypeOnNonAlternatingCensusKnots) {
     const std::size_t cap = 12;
     Move moves[std::size(allMoves)];
