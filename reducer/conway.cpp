@@ -34,6 +34,11 @@ constexpr std::size_t ix(int i) {
     return static_cast<std::size_t>(i);
 }
 
+// Table cells are small signed integers (levels, groups, regions, edges).
+constexpr int cell(std::int8_t v) {
+    return v; // NOLINT(bugprone-signed-char-misuse)
+}
+
 // Orientations of the corner pairing: the order in which corners 1..4 of cr1
 // (and their partners at cr2) are read; the last four are reflections.
 constexpr int orientations[8][4] = {{1, 2, 3, 4}, {2, 3, 4, 1}, {3, 4, 1, 2}, {4, 1, 2, 3},
@@ -98,7 +103,7 @@ bool conwayWalk(const MoveView& v, int cr1, const Routing& r, Row& order, Row& g
         const int x = v.q(cr1 + i);
         group[ix(x)] = static_cast<std::int8_t>(cur);
         if (r.entry[ix(x)] != 0) {
-            cur = r.entry[ix(x)];
+            cur = cell(r.entry[ix(x)]);
         } else if (r.exit[ix(x)] != 0) {
             cur = 0;
         }
@@ -114,11 +119,11 @@ bool conwayWalk(const MoveView& v, int cr1, const Routing& r, Row& order, Row& g
             return false;
         seen[ix(x)] = 1;
         order[ix(t)] = static_cast<std::int8_t>(x);
-        const int gr = group[ix(x)];
+        const int gr = cell(group[ix(x)]);
         const int e = v.be(x, dir);
-        const int routed = r.route[ix(gr)][ix(e)];
+        const int routed = cell(r.route[ix(gr)][ix(e)]);
         const int e1 = routed != 0 ? routed : e;
-        const int g1 = r.nextgroup[ix(gr)][ix(e)];
+        const int g1 = cell(r.nextgroup[ix(gr)][ix(e)]);
         if (g1 == 0) {
             if (r.exit[ix(e1)] != 0)
                 dir = 1;
@@ -211,8 +216,8 @@ bool conwayCase(MoveView& v, int cr1, int cr2, const ConwayCase& c, int s1,
     s.a1.fill(0);
     s.g1.fill(0);
     for (int k = 1; k <= v.np; ++k) {
-        const int x = tr.order[ix(k)];
-        const int gr = tr.group[ix(x)];
+        const int x = cell(tr.order[ix(k)]);
+        const int gr = cell(tr.group[ix(x)]);
         const bool over = gr == 1 || gr == 4 || gr == 5;
         s.a1[ix(k)] = inv[ix(v.partner(x))];
         s.g1[ix(k)] = static_cast<std::int8_t>(over ? -v.level(x) : v.level(x));
@@ -304,9 +309,10 @@ bool plaitcheck(const State& s) {
         const int k1 = s.q(k + 1);
         if (G[ix(k)] != G[ix(k1)])
             continue;
-        const int P1 = reg.c3[ix(k)][3], P2 = reg.c3[ix(k)][4];
+        const int P1 = cell(reg.c3[ix(k)][3]), P2 = cell(reg.c3[ix(k)][4]);
         const bool same = reg.side[ix(k)] == reg.side[ix(k1)];
-        const int Q1 = reg.c3[ix(k1)][same ? 2 : 1], Q2 = reg.c3[ix(k1)][same ? 1 : 2];
+        const int Q1 = cell(reg.c3[ix(k1)][same ? 2 : 1]);
+        const int Q2 = cell(reg.c3[ix(k1)][same ? 1 : 2]);
         if (reg.rm[ix(P1)][ix(Q2)] != 0 || reg.rm[ix(P2)][ix(Q1)] != 0)
             return true;
     }
