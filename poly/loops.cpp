@@ -173,4 +173,64 @@ int remove_split_component(PolyState& s) {
     return 0;
 }
 
+// Generalised curl: the walk leaves crossing x, passes only over (or only under) every
+// crossing it meets, and comes back to x on x's other strand.  Such a loop lies above
+// (below) everything it crosses, so it shrinks to a kink at x:
+//
+//        ____          the loop, over all the strands across it,
+//       /    \         slides off them; x is then a curl.
+//   ---x------)---
+//       \____/
+//
+// x and the crossings on the loop are dissolved.  Prefix counts of over passes along
+// each component make the test O(1) per crossing.
+int remove_uniform_loop(PolyState& s) {
+    Diagram& d = s.cur;
+    const PassTable& pt = s.passes;
+    std::array<std::int16_t, 2 * kMaxCrossings + 1> over_before;
+    over_before[0] = 0;
+    for (int p = 0; p < pt.passes; ++p) {
+        over_before[static_cast<std::size_t>(p + 1)] =
+            static_cast<std::int16_t>(over_before[static_cast<std::size_t>(p)] + pt.strand[static_cast<std::size_t>(p)]);
+    }
+    auto over_in = [&](int from, int to) { // passes from .. to-1, from <= to
+        return over_before[static_cast<std::size_t>(to)] - over_before[static_cast<std::size_t>(from)];
+    };
+    std::array<int, kMaxCrossings> list;
+    for (int x = d.ncross - 1; x >= 0; --x) {
+        const int p0 = pt.pos[static_cast<std::size_t>(2 * x)];
+        const int p1 = pt.pos[static_cast<std::size_t>(2 * x + 1)];
+        const int comp = pt.comp[static_cast<std::size_t>(p0)];
+        if (pt.comp[static_cast<std::size_t>(p1)] != comp) {
+            continue;
+        }
+        const int begin = pt.start[static_cast<std::size_t>(comp)];
+        const int end = pt.start[static_cast<std::size_t>(comp + 1)];
+        for (int side = 0; side < 2; ++side) {
+            const int p = side == 0 ? p0 : p1;
+            const int q = side == 0 ? p1 : p0;
+            int length = 0;
+            int over = 0;
+            if (p < q) {
+                length = q - p - 1;
+                over = over_in(p + 1, q);
+            } else {
+                length = (end - p - 1) + (q - begin);
+                over = over_in(p + 1, end) + over_in(begin, q);
+            }
+            if (length == 0 || (over != 0 && over != length)) {
+                continue;
+            }
+            int count = 0;
+            list[static_cast<std::size_t>(count++)] = x;
+            for (int k = 0, r = (p + 1 == end) ? begin : p + 1; k < length; ++k, r = (r + 1 == end) ? begin : r + 1) {
+                list[static_cast<std::size_t>(count++)] = pt.crossing[static_cast<std::size_t>(r)];
+            }
+            s.unknots += remove_listed(d, std::span<const int>(list.data(), static_cast<std::size_t>(count)));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace polycalc

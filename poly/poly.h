@@ -241,6 +241,8 @@ int apply_moves(PolyState& s);
 int remove_two_crossing_loop(PolyState& s);
 // Removes a component that is an unknot lying above or below the rest; 1 when removed.
 int remove_split_component(PolyState& s);
+// Removes a loop from a crossing back to it that passes only over or only under.
+int remove_uniform_loop(PolyState& s);
 int choose_crossing(PolyState& s, const Traversal& t);
 void delete_crossing(Diagram& d, int i);
 void delete_two(Diagram& d, int i, int j);

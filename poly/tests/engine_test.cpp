@@ -154,13 +154,18 @@ TEST(Checkpoint, ResumeGivesTheUninterruptedResults) {
 
 TEST(Checkpoint, DamagedRestartFilesAreRefused) {
     const polytest::BraidLink link = polytest::braid_closure(3, {1, -2, 1, -2, 1, 2, 2, -1, 2});
-    polytest::MemoryIo io;
-    io.knot_files["k"] = "t\n" + link.knot_file_block;
-    polytest::StepCheckpoint cp(12);
-    std::ostringstream out;
-    ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &cp), 0);
-    ASSERT_TRUE(io.restart.has_value());
-    const std::vector<std::uint8_t> good = *io.restart;
+    // A checkpoint whose current diagram still has crossings.
+    std::vector<std::uint8_t> good;
+    for (long at = 1; at < 100 && (good.empty() || good[94] < 2); ++at) {
+        polytest::MemoryIo io;
+        io.knot_files["k"] = "t\n" + link.knot_file_block;
+        polytest::StepCheckpoint cp(at);
+        std::ostringstream out;
+        ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &cp), 0);
+        ASSERT_TRUE(io.restart.has_value());
+        good = *io.restart;
+    }
+    ASSERT_GE(good[94], 2);
     const std::size_t records = 82 + 12 + 6;
     struct Damage {
         const char* name;
