@@ -13,9 +13,25 @@
 // twists of the opposite handedness, each making every pair of strands cross twice,
 // which adds writhe -n(n-1) w: the cable's writhe is n w, and the result is
 // (-A^3)^(-n w) times its bracket.
+//
+// Numbering for the state sum.  The bracket state sum absorbs crossings greedily (most
+// ends already met first, ties to the lower number), so its front depends on how the
+// cable's crossings are numbered.  In the cable's own numbering the greedy sweep can
+// wander between distant grids: the 4-cable of 10a_96 (232 crossings) opens 32 ends at
+// once, up to Catalan(16) = 35 million states.  `cablePD` numbers the cable crossings
+// in blocks instead, one block per knot crossing and one for the twists, the blocks in
+// the order of the knot that keeps its open edges fewest (exact over the subsets of
+// knot crossings), each block in the order the greedy rule sweeps it from its open side.
+// A cable then opens about n ends per open knot edge: 24 for that 4-cable.
 #include "cable.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bracket.h"
 #include "errors.h"
@@ -29,6 +45,98 @@ std::int64_t gridnumber(std::int64_t n, position p, std::int32_t s, std::int64_t
     if (p == position::U)
         return s > 0 ? (n - 1 - r) * n + t : r * n + t;
     return s > 0 ? t * n + r : t * n + (n - 1 - r);
+}
+
+// Open edge-ends after each crossing of an absorption order, folded into one figure that
+// grows like the state sum's work: the states of k open ends number up to the Catalan
+// number of k/2, about 2^k, so each step weighs 2^k.
+double ordercost(const PD& p, const std::vector<std::int32_t>& order)
+{
+    std::vector<std::uint8_t> seen(2 * p.crossings.size(), 0);
+    std::int64_t open = 0;
+    double cost = 0;
+    for (std::int32_t c : order) {
+        for (std::int32_t x : p.crossings[static_cast<std::size_t>(c)])
+            open += ++seen[static_cast<std::size_t>(x)] == 1 ? 1 : -1;
+        cost += std::ldexp(1.0, static_cast<int>(std::min<std::int64_t>(open, 1000)));
+    }
+    return cost;
+}
+
+// Knots of more nodes than this keep the cable's own numbering.
+constexpr std::int32_t exactnodes = 16;
+// Cables whose sum in their own numbering costs less than this (in the figure of
+// `ordercost`) keep it: they are summed in about the time a better order takes to find.
+constexpr double smallsum = 1 << 12;
+
+// An order of the knot's crossings and of the twist block (node N, when there is one)
+// that keeps few knot edges open.  The knot is a 4-valent graph whose edges run between
+// consecutive passages, the edge from the last passage back to the first passing through
+// the twist block.  Each prefix of the order costs 2^(n * open edges), a cable of n
+// strands having n ends on each knot edge; the order of least total is found exactly,
+// by dynamic programming over the subsets of nodes.
+std::vector<std::int32_t> knotorder(const code& c, std::int64_t n, bool twists)
+{
+    const std::int32_t knotn = c.n;
+    const std::int32_t nodes = knotn + (twists ? 1 : 0);
+    // Node v has deg[v] edge-ends off itself, and the ends towards the nodes of a set s
+    // number popcount(s & adj[v][0]) + popcount(s & adj[v][1]) + ...: adj[v][k] holds the
+    // nodes joined to v by more than k edges (at most 4 edges join two nodes).
+    std::vector<std::int32_t> deg(static_cast<std::size_t>(nodes), 0);
+    std::vector<std::array<std::uint32_t, 4>> adj(static_cast<std::size_t>(nodes), {0, 0, 0, 0});
+    auto join = [&](std::int32_t a, std::int32_t b) {
+        if (a == b)
+            return;
+        for (auto [u, v] : {std::pair{a, b}, std::pair{b, a}}) {
+            auto& row = adj[static_cast<std::size_t>(u)];
+            std::size_t k = 0;
+            while (row[k] >> v & 1U)
+                ++k;
+            row[k] |= std::uint32_t{1} << v;
+            ++deg[static_cast<std::size_t>(u)];
+        }
+    };
+    const std::size_t len = c.code.size();
+    for (std::size_t i = 0; i < len; ++i) {
+        const auto a = static_cast<std::int32_t>(c.code[i] / 6);
+        const auto b = static_cast<std::int32_t>(c.code[(i + 1) % len] / 6);
+        if (twists && i + 1 == len) {
+            join(a, knotn);
+            join(knotn, b);
+        } else {
+            join(a, b);
+        }
+    }
+    // open[s]: knot edges with one end in s; best[s]: least cost of an order of s;
+    // last[s]: the node that order ends with.
+    const std::size_t subsets = std::size_t{1} << nodes;
+    std::vector<std::int32_t> open(subsets, 0);
+    std::vector<double> best(subsets, 0);
+    std::vector<std::int8_t> last(subsets, -1);
+    for (std::size_t s = 1; s < subsets; ++s) {
+        const auto low = static_cast<std::int32_t>(__builtin_ctzll(s));
+        const std::size_t rest = s & (s - 1);
+        const auto& row = adj[static_cast<std::size_t>(low)];
+        std::int32_t inner = 0;
+        for (std::uint32_t m : row)
+            inner += __builtin_popcount(m & static_cast<std::uint32_t>(rest));
+        open[s] = open[rest] + deg[static_cast<std::size_t>(low)] - 2 * inner;
+        double m = -1;
+        for (std::size_t bits = s; bits != 0; bits &= bits - 1) {
+            const auto v = static_cast<std::int32_t>(__builtin_ctzll(bits));
+            const double f = best[s & ~(std::size_t{1} << v)];
+            if (m < 0 || f < m) {
+                m = f;
+                last[s] = static_cast<std::int8_t>(v);
+            }
+        }
+        best[s] = m + std::ldexp(1.0, static_cast<int>(std::min<std::int64_t>(n * open[s], 1000)));
+    }
+    std::vector<std::int32_t> order;
+    for (std::size_t s = subsets - 1; s != 0; s &= ~(std::size_t{1} << last[s]))
+        order.push_back(last[s]);
+    std::reverse(order.begin(), order.end());
+    return order;
 }
 
 } // namespace
@@ -88,6 +196,67 @@ struct link cablelink(const code& c, std::int32_t count)
     return l;
 }
 
+PD cablePD(const code& c, std::int32_t n)
+{
+    PD p = link2PD(cablelink(c, n));
+    // One strand is the knot itself, whose sum is small whenever the knot order can be
+    // found exactly.
+    if (n == 1)
+        return p;
+    const std::int32_t knotn = c.n;
+    const bool twists = writhe(c) != 0;
+    if (knotn + (twists ? 1 : 0) > exactnodes)
+        return p;
+    const double owncost = ordercost(p, crossingorder(p));
+    if (owncost < smallsum)
+        return p;
+    // The cable crossings in blocks, one block per node of the knot order; within a block
+    // the crossing with the most ends already met comes next (ties to the lower number),
+    // so each grid and the twists are swept from the side that is open.
+    const std::int64_t grid = std::int64_t{n} * n;
+    const auto pn = static_cast<std::size_t>(p.n);
+    std::vector<std::int32_t> order;
+    order.reserve(pn);
+    std::vector<std::uint8_t> met(2 * pn, 0), taken(pn, 0);
+    for (std::int32_t v : knotorder(c, n, twists)) {
+        const std::int64_t first = v < knotn ? grid * v : grid * knotn;
+        const std::int64_t end = v < knotn ? first + grid : p.n;
+        for (std::int64_t k = first; k < end; ++k) {
+            std::int32_t pick = -1, most = -1;
+            for (std::int64_t x = first; x < end; ++x) {
+                if (taken[static_cast<std::size_t>(x)])
+                    continue;
+                std::int32_t count = 0;
+                const auto& cr = p.crossings[static_cast<std::size_t>(x)];
+                for (std::size_t s = 0; s < 4; ++s) {
+                    bool again = false;
+                    for (std::size_t t = 0; t < s; ++t)
+                        again = again || cr[t] == cr[s];
+                    count += !again && met[static_cast<std::size_t>(cr[s])];
+                }
+                if (count > most) {
+                    most = count;
+                    pick = static_cast<std::int32_t>(x);
+                }
+            }
+            taken[static_cast<std::size_t>(pick)] = 1;
+            order.push_back(pick);
+            for (std::int32_t x : p.crossings[static_cast<std::size_t>(pick)])
+                met[static_cast<std::size_t>(x)] = 1;
+        }
+    }
+    PD q;
+    q.n = p.n;
+    q.crossings.reserve(pn);
+    for (std::int32_t x : order)
+        q.crossings.push_back(p.crossings[static_cast<std::size_t>(x)]);
+    // The state sum absorbs the renumbered cable in its own greedy order, which follows the
+    // blocks closely but not always; the renumbering is kept only when it pays.
+    if (ordercost(q, crossingorder(q)) < owncost)
+        return q;
+    return p;
+}
+
 poly multijonespoly(const code& c, std::int32_t n)
 {
     if (n < 1)
@@ -98,7 +267,7 @@ poly multijonespoly(const code& c, std::int32_t n)
         return loopspoly(n - 1);
     // Steps 2-6: the cable, its PD code and its bracket.
     const std::int32_t w = writhe(c);
-    poly b = bracket2(link2PD(cablelink(c, n)));
+    poly b = bracket2(cablePD(c, n));
     // Step 7: the cable's writhe is n w.
     const std::int64_t nw = std::int64_t{n} * w;
     shiftpoly(b, -3 * nw, nw % 2 != 0);

@@ -6,6 +6,7 @@
 
 #include "gauss.h"
 #include "laurent.h"
+#include "pd.h"
 
 // The cable as a link of n components, one per strand: every passage of c becomes n
 // passages of each strand through an n x n grid of crossings, and |w| full twists
@@ -14,6 +15,14 @@
 // twist crossings follow from n^2 N on.  Throws BadInput when c is not a knot code or
 // n < 1, LimitExceeded when the cable's crossing numbers do not fit a code element.
 struct link cablelink(const code& c, std::int32_t n);
+
+// The PD code of cablelink(c, n) with its crossings renumbered so that the greedy order
+// of the bracket state sum keeps few edge-ends open: the knot's crossings (and the twist
+// block) are ordered to keep few knot edges open, and each one's cable crossings follow
+// together.  The cable's own numbering is kept for one strand, for knots of more than 16
+// crossings (15 when the writhe is not 0), for cables too small to gain, and whenever the
+// renumbered code would not be cheaper to sum.  Throws as cablelink.
+PD cablePD(const code& c, std::int32_t n);
 
 // The Jones polynomial in A of the zero-framed n-cable of c; for n = 1 the Jones
 // polynomial of c itself, for a code without crossings that of n separate circles.

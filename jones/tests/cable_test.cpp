@@ -2,8 +2,10 @@
 // structure of the cable link, and the limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "bracket.h"
 #include "cable.h"
@@ -11,6 +13,20 @@
 #include "census.h"
 
 namespace {
+
+// The most edge-ends open at once while the state sum absorbs p in its greedy order: the
+// labels met once so far.
+std::int32_t mostopen(const PD& p)
+{
+    std::vector<std::int32_t> seen(2 * p.crossings.size(), 0);
+    std::int32_t open = 0, most = 0;
+    for (std::int32_t c : crossingorder(p)) {
+        for (std::int32_t x : p.crossings[static_cast<std::size_t>(c)])
+            open += ++seen[static_cast<std::size_t>(x)] == 1 ? 1 : -1;
+        most = std::max(most, open);
+    }
+    return most;
+}
 
 class Cable : public ::testing::Test {
 protected:
@@ -89,6 +105,65 @@ TEST_F(Cable, BadInput)
     EXPECT_THROW(multijonespoly(broken, 2), BadInput);
     // A cable whose crossing numbers do not fit a code element.
     EXPECT_THROW(cablelink(parsecode("O1+U2+O3+U1+O2+U3+"), 100000), LimitExceeded);
+}
+
+TEST_F(Cable, RenumberedCableIsTheSameDiagram)
+{
+    // The state sum gets the cable with its crossings renumbered: the same crossings (each
+    // with its four labels in place) in another order, hence the same bracket, and never
+    // more ends open at once than in the cable's own numbering.
+    struct Case {
+        const char* name;
+        const char* code;
+        std::int32_t n;
+    };
+    const Case cases[] = {
+        {"kink", "O1+U1+", 3},                                 // one knot crossing, one twist
+        {"3_1 right", "O1+U2+O3+U1+O2+U3+", 3},                // twists of negative sign
+        {"3_1 left", "O1-U2-O3-U1-O2-U3-", 2},                 // twists of positive sign
+        {"4_1", "O1+U2+O3-U4-O2+U1+O4-U3-", 3},                // writhe 0: no twists
+        {"5a_1", "O1+U2+O3+U1+O4+U5+O2+U3+O5+U4+", 3},
+        {"6a_1", "O1+U2+O3+U1+O4-U5-O2+U3+O6-U4-O5-U6-", 3},     // writhe 0
+        {"8a_4", "O1+U2+O3+U1+O4+U5-O6-U7+O2+U3+O7+U8-O5-U6-O8-U4+", 3},
+        {"8n_3", "O1+O2+U3+O4+U2+U5+O6+O3+U4+U7+O8+U1+O5+U6+O7+U8+", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " n=" + std::to_string(c.n));
+        const code k = parsecode(c.code);
+        const PD own = link2PD(cablelink(k, c.n));
+        const PD renumbered = cablePD(k, c.n);
+        ASSERT_EQ(renumbered.n, own.n);
+        ASSERT_EQ(renumbered.crossings.size(), own.crossings.size());
+        auto a = own.crossings, b = renumbered.crossings;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b);
+        EXPECT_LE(mostopen(renumbered), mostopen(own));
+        EXPECT_EQ(comparepoly(bracket2(renumbered), bracket2(own)), 0);
+    }
+}
+
+TEST_F(Cable, RenumberingKeepsTheFrontSmall)
+{
+    // In their own numbering these 4-cables of 232 crossings open 32 and 24 ends at once in
+    // the greedy order (up to Catalan(16) = 35 million and Catalan(12) = 208,012 states).
+    // Grouped by the knot crossings they come from, in an order of the knot that keeps
+    // six and four of its edges open, they open 24 and 16.
+    struct Case {
+        const char* name;
+        const char* code;
+        std::int32_t own, renumbered;
+    };
+    const Case cases[] = {
+        {"10a_96", "O1+U2+O3+U4+O5+U6+O7+U8+O9-U10-O4+U5+O8+U1+O2+U7+O6+U3+O10-U9-", 32, 24},
+        {"10a_59", "O1+U2+O3+U4+O5+U6+O7+U8+O9-U10-O2+U3+O4+U5+O6+U7+O8+U1+O10-U9-", 24, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const code k = parsecode(c.code);
+        EXPECT_EQ(mostopen(link2PD(cablelink(k, 4))), c.own);
+        EXPECT_LE(mostopen(cablePD(k, 4)), c.renumbered);
+    }
 }
 
 TEST_F(Cable, CensusOneAndTwoStrands)
