@@ -20,7 +20,7 @@ mem_gb=${PEER_MEM_GB:-8}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for p in pdjones cabling jonesbench; do
+for p in pdjones cabling jonesbench cablefront; do
   [ -x "$bin/$p" ] || { echo "missing $bin/$p: build the release first"; exit 1; }
 done
 
@@ -121,12 +121,13 @@ for s in 4 6 8; do
 done
 
 # (d) Cables: all knots of up to 8 crossings, and every 40th knot of 9 to 11 crossings
-# (of 9 and 10 crossings for the 4-cables: the 4-cables of some 11-crossing knots open
-# 32 edge-ends at once, up to Catalan(16) = 35 million states, beyond a benchmark run).
+# (the 4-cables of that sample in two rows, of 9-10 and of 11 crossings).
 tail -n +2 "$data" | awk -F'\t' '$2 <= 8' > "$work/small.tsv"
 tail -n +2 "$data" | awk -F'\t' '$2 > 8 && NR % 40 == 0' > "$work/large.tsv"
 awk -F'\t' '$2 <= 10' "$work/large.tsv" > "$work/large4.tsv"
-for set in small large large4; do
+awk -F'\t' '$2 == 11' "$work/large.tsv" > "$work/large11.tsv"
+tail -n +2 "$data" > "$work/census.tsv"
+for set in small large large4 large11 census; do
   cut -f5 "$work/$set.tsv" > "$work/$set-gauss.txt"
   cut -f4 "$work/$set.tsv" > "$work/$set-pd.txt"
 done
@@ -137,6 +138,7 @@ for n in 2 3; do
   row "$n-cables, sample of 9-11 cr." "$work/large-gauss.txt" "$work/large-pd.txt" $n "$bin/cabling" $n
 done
 row "4-cables, sample of 9-10 cr." "$work/large4-gauss.txt" "$work/large4-pd.txt" 4 "$bin/cabling" 4
+row "4-cables, sample of 11 cr." "$work/large11-gauss.txt" "$work/large11-pd.txt" 4 "$bin/cabling" 4
 
 # (e) 4-cables of the 10-crossing knots of writhe +-6: 232 crossings each.
 tail -n +2 "$data" | awk -F'\t' '$2 == 10 { w = 0; s = $5; while (match(s, /O[0-9]+[+-]/)) { w += substr(s, RSTART + RLENGTH - 1, 1) == "+" ? 1 : -1; s = substr(s, RSTART + RLENGTH) } if (w == 6 || w == -6) print }' \
@@ -144,3 +146,25 @@ tail -n +2 "$data" | awk -F'\t' '$2 == 10 { w = 0; s = $5; while (match(s, /O[0-
 cut -f5 "$work/w6.tsv" > "$work/w6-gauss.txt"
 cut -f4 "$work/w6.tsv" > "$work/w6-pd.txt"
 row "4-cables, 10 cr. writhe 6 (232 cr.)" "$work/w6-gauss.txt" "$work/w6-pd.txt" 4 "$bin/cabling" 4
+grep -F '(DT: 10a_96)' "$work/w6.tsv" > "$work/w96.tsv"
+cut -f5 "$work/w96.tsv" > "$work/w96-gauss.txt"
+cut -f4 "$work/w96.tsv" > "$work/w96-pd.txt"
+row "4-cable of 10a_96 (232 cr.)" "$work/w96-gauss.txt" "$work/w96-pd.txt" 4 "$bin/cabling" 4
+
+# (f) The front of the state sum on cables (no sums run): the most edge-ends open at once
+# in the greedy order, and the bound Catalan(open/2) on the states summed over the
+# crossings, in the cable's own crossing numbering and in the numbering that cabling
+# sums; renum_ms is the time spent renumbering.
+echo
+printf '%-36s %8s %14s %8s %14s %9s\n' "front of the state sum" own_open own_states new_open new_states renum_ms
+front() {
+  local name=$1 in=$2 n=$3
+  if [ -n "${ONLY:-}" ] && ! [[ $name =~ $ONLY ]]; then return; fi
+  "$bin/cablefront" "$in" "$n" | awk -v name="$name" '$1 == "set" { printf "%-36s %8d %14.4g %8d %14.4g %9.1f\n", name, $2, $3, $4, $5, $6 }'
+}
+front "4-cable of 10a_96" "$work/w96-gauss.txt" 4
+front "4-cables, 10 cr. writhe 6 (232 cr.)" "$work/w6-gauss.txt" 4
+for n in 2 3 4; do
+  front "$n-cables, knots <= 8 cr." "$work/small-gauss.txt" $n
+  front "$n-cables, all 801 census knots" "$work/census-gauss.txt" $n
+done
