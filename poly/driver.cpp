@@ -174,6 +174,9 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
     } catch (const LimitError&) {
         out << msg::kLimitExceeded;
         return 1;
+    } catch (const InternalError& e) {
+        out << msg::kInternalErrorPrefix << e.what() << "\n";
+        return 1;
     }
 }
 

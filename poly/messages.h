@@ -20,6 +20,7 @@ inline constexpr const char* kBadRestartFile =
 inline constexpr const char* kCannotCreateRestart = "couldn't create restart file 'vardex.rst'\n";
 inline constexpr const char* kCheckpointWritten =
     "evaluation interrupted, state saved in 'vardex.rst'; resume with: poly -r\n";
+inline constexpr const char* kInternalErrorPrefix = "ERROR: internal error in poly: ";
 inline constexpr const char* kLimitExceeded =
     "ERROR: the polynomial of this knot exceeds the coefficient triangle, stopping\n";
 
