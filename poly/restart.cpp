@@ -21,6 +21,14 @@ constexpr std::size_t kNameField = 12;
 constexpr std::size_t kCountBytes = 4 * kMaxCrossings;
 constexpr std::size_t kHpolyBytes = 4 * kTriangleEntries;
 
+// The three factor counters of a stored diagram (unknots and the two clasp counts, in
+// either order) sum to at most 2 x kMaxCrossings in any real evaluation: every circle
+// and every clasp comes from crossings of the original diagram.  Larger sums only come
+// from damaged files, and would make the leaf that multiplies them out take seconds.
+bool plausibleFactors(const std::uint8_t* counters) {
+    return counters[0] + counters[1] + counters[2] <= 2 * static_cast<int>(kMaxCrossings);
+}
+
 void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -126,7 +134,8 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
     const int n = p[kTitleField + kNameField];
     // A diagram without crossings is a circle, so its unknot counter is at least 1
     // (the engine takes the last circle for the diagram itself).
-    if (n > kMaxCrossings || (n == 0 && p[kTitleField + kNameField + 3] == 0)) {
+    if (n > kMaxCrossings || (n == 0 && p[kTitleField + kNameField + 3] == 0) ||
+        !plausibleFactors(p + kTitleField + kNameField + 3)) {
         return false;
     }
     const std::size_t records_at = fixed_head;
@@ -154,7 +163,7 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
         const int k = st[top - 1];
         const std::size_t entry = 8 * static_cast<std::size_t>(k) + 6;
         if (k > kMaxCrossings || entry > top || (k == 0 && st[top - 4] == 0) ||
-            !decode_records(st + top - entry, k, s.scratch)) {
+            !plausibleFactors(st + top - 6) || !decode_records(st + top - entry, k, s.scratch)) {
             return false;
         }
         top -= entry;

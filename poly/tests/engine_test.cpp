@@ -183,6 +183,10 @@ TEST(Checkpoint, DamagedRestartFilesAreRefused) {
     cases.back().bytes[records + 2] = static_cast<std::uint8_t>((cases.back().bytes[records + 2] + 1) % good[94]);
     cases.push_back({"reserved field set", good});
     cases.back().bytes[records + 8 * good[94] + 3] = 1;
+    // Factor counters (unknots, clasps) beyond what any evaluation of 120 crossings makes.
+    cases.push_back({"factor counters too large", good});
+    cases.back().bytes[82 + 12 + 3] = 200;
+    cases.back().bytes[82 + 12 + 4] = 100;
     cases.push_back({"title without terminator", good});
     std::fill_n(cases.back().bytes.begin(), 82, 'x');
     for (const Damage& d : cases) {
