@@ -27,23 +27,35 @@
 
 namespace {
 
+// One row of the table: its name, census crossing count (as text) and DT code, both as
+// text and as numbers.  False for the header and for rows without a code.
+struct Row {
+    std::string name, crossings, dt;
+    std::vector<std::int32_t> list;
+};
+
+bool readRow(const std::string& line, Row& r) {
+    std::istringstream row(line);
+    r = Row{};
+    std::getline(row, r.name, '\t');
+    std::getline(row, r.crossings, '\t');
+    std::getline(row, r.dt, '\t');
+    if (r.name == "name" || r.dt.empty()) return false;
+    std::istringstream nums(r.dt);
+    for (std::int32_t v; nums >> v;) r.list.push_back(v);
+    return true;
+}
+
 int writeFlyped(const char* in, const char* out, unsigned seed) {
     std::ifstream f(in);
     std::ofstream g(out);
     std::mt19937 rng(seed);
     std::string line;
+    Row r;
     while (std::getline(f, line)) {
-        std::istringstream row(line);
-        std::string name, crossings, dt;
-        std::getline(row, name, '\t');
-        std::getline(row, crossings, '\t');
-        std::getline(row, dt, '\t');
-        if (name == "name" || dt.empty()) continue;
-        std::vector<std::int32_t> list;
-        std::istringstream nums(dt);
-        for (std::int32_t v; nums >> v;) list.push_back(v);
-        const auto fc = reducer::detail::firstClass(list, {});
-        std::string code = dt;
+        if (!readRow(line, r)) continue;
+        const auto fc = reducer::detail::firstClass(r.list, {});
+        std::string code = r.dt;
         if (!fc.members.empty()) {
             const auto& m = fc.members[rng() % fc.members.size()];
             std::ostringstream c;
@@ -51,7 +63,7 @@ int writeFlyped(const char* in, const char* out, unsigned seed) {
             for (int e : m.entries) c << ' ' << e;
             code = c.str();
         }
-        g << name << '\t' << crossings << '\t' << code << '\n';
+        g << r.name << '\t' << r.crossings << '\t' << code << '\n';
     }
     return 0;
 }
@@ -71,17 +83,9 @@ int main(int argc, char** argv) {
     std::ifstream in(argv[1]);
     std::string line;
     std::vector<std::pair<int, std::vector<std::int32_t>>> rows;
+    Row r;
     while (std::getline(in, line)) {
-        std::istringstream row(line);
-        std::string name, crossings, dt;
-        std::getline(row, name, '\t');
-        std::getline(row, crossings, '\t');
-        std::getline(row, dt, '\t');
-        if (name == "name" || dt.empty()) continue;
-        std::vector<std::int32_t> list;
-        std::istringstream nums(dt);
-        for (std::int32_t v; nums >> v;) list.push_back(v);
-        rows.emplace_back(std::stoi(crossings), std::move(list));
+        if (readRow(line, r)) rows.emplace_back(std::stoi(r.crossings), std::move(r.list));
     }
     int back = 0;
     std::vector<std::pair<double, std::size_t>> slow;
