@@ -42,6 +42,20 @@ else
     sets+=("enlarged-3-moves:$root/reducer/tests/data/enlarged-upto-11.tsv")
 fi
 
+# compare_with_peer <our result line> <table> <label>: runs Regina on the same table
+# and prints its lines and the ratio of our time per diagram to each of its methods'.
+compare_with_peer() {
+    local ours=$1 table=$2 label=$3 theirs ms
+    theirs=$(regina-python -q "$here/regina_peer.py" "$table")
+    echo "$theirs" | sed 's/^/regina: /'
+    ms=$(echo "$ours" | sed -n 's/.*per_diagram_ms=\([0-9.]*\).*/\1/p')
+    echo "$theirs" | while read -r line; do
+        m=$(echo "$line" | sed -n 's/method=\([A-Za-z]*\).*/\1/p')
+        p=$(echo "$line" | sed -n 's/.*per_diagram_ms=\([0-9.]*\).*/\1/p')
+        awk -v a="$ms" -v b="$p" -v m="$m" -v l="$label" 'BEGIN {printf "ratio: %s time / %s time = %.2f\n", l, m, a / b}'
+    done
+}
+
 for s in "${sets[@]}"; do
     name=${s%%:*}
     file=${s#*:}
@@ -50,14 +64,7 @@ for s in "${sets[@]}"; do
     ours=$("$bench" "$file" 3 2>/dev/null)
     echo "redukt core: $ours"
     if [ $peer = 1 ]; then
-        theirs=$(regina-python -q "$here/regina_peer.py" "$file")
-        echo "$theirs" | sed 's/^/regina: /'
-        ms=$(echo "$ours" | sed -n 's/.*per_diagram_ms=\([0-9.]*\).*/\1/p')
-        echo "$theirs" | while read -r line; do
-            m=$(echo "$line" | sed -n 's/method=\([A-Za-z]*\).*/\1/p')
-            p=$(echo "$line" | sed -n 's/.*per_diagram_ms=\([0-9.]*\).*/\1/p')
-            awk -v a="$ms" -v b="$p" -v m="$m" 'BEGIN {printf "ratio: redukt core time / %s time = %.2f\n", m, a / b}'
-        done
+        compare_with_peer "$ours" "$file" "redukt core"
     fi
 done
 
@@ -83,14 +90,7 @@ if [ $peer = 1 ]; then
         echo "flypes only:  $("$bench" "$work/nonalt-$m.tsv" 3 flypes-only 2>/dev/null)"
         ours=$("$bench" "$work/nonalt-$m.tsv" 3 2>/dev/null)
         echo "all moves:    $ours"
-        theirs=$(regina-python -q "$here/regina_peer.py" "$work/nonalt-$m.tsv")
-        echo "$theirs" | sed 's/^/regina: /'
-        ms=$(echo "$ours" | sed -n 's/.*per_diagram_ms=\([0-9.]*\).*/\1/p')
-        echo "$theirs" | while read -r line; do
-            meth=$(echo "$line" | sed -n 's/method=\([A-Za-z]*\).*/\1/p')
-            p=$(echo "$line" | sed -n 's/.*per_diagram_ms=\([0-9.]*\).*/\1/p')
-            awk -v a="$ms" -v b="$p" -v m="$meth" 'BEGIN {printf "ratio: all moves time / %s time = %.2f\n", m, a / b}'
-        done
+        compare_with_peer "$ours" "$work/nonalt-$m.tsv" "all moves"
     done
 else
     echo "non-alternating sets need regina-python to be made: skipped"
