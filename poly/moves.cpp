@@ -224,7 +224,9 @@ int apply_moves(PolyState& s) {
         return 1;
     }
     build_passes(d, s.passes);
-    return (s.options.full && (remove_split_component(s) != 0 || remove_uniform_loop(s) != 0)) ? 1 : 0;
+    return (s.options.full && (remove_split_component(s) != 0 || remove_uniform_loop(s) != 0 || reroute_arc(s) != 0))
+               ? 1
+               : 0;
 }
 
 namespace {

@@ -243,6 +243,9 @@ int remove_two_crossing_loop(PolyState& s);
 int remove_split_component(PolyState& s);
 // Removes a loop from a crossing back to it that passes only over or only under.
 int remove_uniform_loop(PolyState& s);
+// Lays a run that passes over (under) everything it meets along a path crossing fewer
+// edges; 1 when the diagram lost crossings.
+int reroute_arc(PolyState& s);
 int choose_crossing(PolyState& s, const Traversal& t);
 void delete_crossing(Diagram& d, int i);
 void delete_two(Diagram& d, int i, int j);
