@@ -178,6 +178,9 @@ void begin_evaluation(PolyState& s) {
     s.frames.clear();
     s.branch_counts.fill(0);
     s.branch_counts[0] = 1;
+    s.reroutes = 0;
+    s.branched = false;
+    s.reroute_in_tree = true;
 }
 
 // Rotates the branches of x so that a-c stays the under strand, which exchanges
@@ -293,6 +296,10 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
                 return EvalOutcome::Finished;
             }
             continue;
+        }
+        if (!s.branched) {
+            s.branched = true;
+            s.reroute_in_tree = s.reroutes > 0;
         }
         const int x = choose_crossing(s, t);
         const int n = s.cur.ncross;

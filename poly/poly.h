@@ -169,6 +169,14 @@ struct PolyState {
     std::size_t cached_bytes = 0;
     // The pass table of the current diagram, valid after apply_moves returned 0.
     PassTable passes;
+    // Rerouting policy of this evaluation.  On a diagram that is already tight (no
+    // rerouting applies before the first branching: a torus knot, say) rerouting inside
+    // the skein tree only scatters diagrams that would otherwise be shared, so it stays
+    // off there; on a loose diagram it keeps paying throughout.  Either way gives the
+    // same polynomial; a resumed evaluation keeps rerouting.
+    int reroutes = 0;
+    bool branched = false;
+    bool reroute_in_tree = true;
 
     PolyState();
     void reset();

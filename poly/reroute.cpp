@@ -314,7 +314,7 @@ int reroute_arc(PolyState& s) {
     const Diagram& d = s.cur;
     const PassTable& pt = s.passes;
     const int n = d.ncross;
-    if (n < 3) {
+    if (n < 3 || (s.branched && !s.reroute_in_tree)) {
         return 0;
     }
     std::array<Candidate, 2 * kMaxCrossings> cands;
@@ -365,6 +365,7 @@ int reroute_arc(PolyState& s) {
         if (circles >= 0) {
             s.cur = s.scratch;
             s.unknots += circles;
+            ++s.reroutes;
             return 1;
         }
     }

@@ -188,6 +188,8 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
         s.hpoly[i] = get32(h + 4 * i);
     }
     s.frames.clear();
+    s.branched = true; // resumed inside the skein tree: keep rerouting
+    s.reroute_in_tree = true;
     return true;
 }
 
