@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -43,6 +44,67 @@ bool links_consistent(const polycalc::Diagram& d) {
         }
     }
     return true;
+}
+
+// Links symmetric, neighbours below ncross, and every edge from an exit branch (a, or
+// the b-d exit slot) to an entry branch.
+bool diagram_sound(const polycalc::Diagram& d) {
+    if (!links_consistent(d)) {
+        return false;
+    }
+    for (int i = 0; i < d.ncross; ++i) {
+        for (int slot = 0; slot < 8; slot += 2) {
+            const bool exit = slot == polycalc::kSlotA || slot == polycalc::exit_slot(d.code(i));
+            const polycalc::Link l = d.at(i, slot);
+            const bool far_exit = l.slot == polycalc::kSlotA || l.slot == polycalc::exit_slot(d.code(l.nb));
+            if (exit == far_exit) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// H of the state's diagram with its monomial and counters, by plain branching.
+std::vector<std::uint32_t> plain_h(polycalc::PolyState s) {
+    s.options.full = false;
+    EXPECT_EQ(polycalc::evaluate_diagram(s, nullptr), polycalc::EvalOutcome::Finished);
+    return s.hpoly;
+}
+
+std::vector<std::string> census_blocks() {
+    std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.poly");
+    std::vector<std::string> blocks;
+    std::string line;
+    std::string block;
+    while (std::getline(in, line)) {
+        if (line.empty()) {
+            if (!block.empty()) {
+                blocks.push_back(block + "\n");
+            }
+            block.clear();
+        } else {
+            block += line + "\n";
+        }
+    }
+    if (!block.empty()) {
+        blocks.push_back(block + "\n");
+    }
+    return blocks;
+}
+
+// Random braid closures with every generator present, mixed signs.
+std::string random_braid_block(std::mt19937& rng, int strands, int length, int positive_in_three) {
+    std::vector<int> word;
+    for (int g = 1; g < strands; ++g) {
+        word.push_back((rng() % 2) ? g : -g);
+    }
+    while (static_cast<int>(word.size()) < length) {
+        const int g = 1 + static_cast<int>(rng() % static_cast<unsigned>(strands - 1));
+        word.push_back(static_cast<int>(rng() % 3) < positive_in_three ? g : -g);
+    }
+    std::shuffle(word.begin(), word.end(), rng);
+    return "random\n" + polytest::braid_closure(strands, word).knot_file_block;
 }
 
 Laurent2 h_of(const std::string& block, polycalc::MoveOptions options, int m_first) {
@@ -130,6 +192,64 @@ TEST(Moves, RandomDiagramsAgreeWithPlainBranching) {
         const std::string plain = polytest::run_on_text(block, nullptr, {false});
         ASSERT_FALSE(full.empty());
         EXPECT_EQ(full, plain);
+    }
+}
+
+// Rerouting on its own: loose braid closures and census diagrams with switched
+// crossings, wherever a rerouting applies to the diagram as given.  The tables must
+// stay sound, the count must drop, and H (with the circles split off) must be what
+// plain branching gives for the untouched diagram.
+TEST(Moves, RerouteKeepsTheTablesAndThePolynomial) {
+    std::mt19937 rng(977);
+    const std::vector<std::string> census = census_blocks();
+    ASSERT_EQ(census.size(), 801U);
+    int applied = 0;
+    int with_circles = 0;
+    for (int round = 0; round < 500; ++round) {
+        polycalc::PolyState s;
+        if (round % 2 == 0) {
+            load(s, random_braid_block(rng, 3 + static_cast<int>(rng() % 3), 8 + static_cast<int>(rng() % 10), 1));
+        } else {
+            load(s, census[rng() % census.size()]);
+            for (int x = 0; x < s.cur.ncross; ++x) {
+                if (rng() % 3 == 0) {
+                    polycalc::switch_crossing(s.cur, x);
+                }
+            }
+        }
+        polycalc::PolyState moved = s;
+        polycalc::build_passes(moved.cur, moved.passes);
+        if (polycalc::reroute_arc(moved) == 0) {
+            continue;
+        }
+        ++applied;
+        with_circles += moved.unknots > s.unknots;
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(diagram_sound(moved.cur));
+        EXPECT_LT(moved.cur.ncross, s.cur.ncross);
+        EXPECT_EQ(plain_h(moved), plain_h(s));
+    }
+    EXPECT_GT(applied, 100);
+    EXPECT_GT(with_circles, 0);
+}
+
+// Whole evaluations of non-braid diagrams: census knots with random crossings switched,
+// every move on against plain branching.
+TEST(Moves, SwitchedCensusDiagramsAgreeWithPlainBranching) {
+    std::mt19937 rng(31);
+    const std::vector<std::string> census = census_blocks();
+    for (int round = 0; round < 200; ++round) {
+        polycalc::PolyState s;
+        load(s, census[rng() % census.size()]);
+        for (int x = 0; x < s.cur.ncross; ++x) {
+            if (rng() % 2 == 0) {
+                polycalc::switch_crossing(s.cur, x);
+            }
+        }
+        SCOPED_TRACE(round);
+        polycalc::PolyState full = s;
+        ASSERT_EQ(polycalc::evaluate_diagram(full, nullptr), polycalc::EvalOutcome::Finished);
+        EXPECT_EQ(full.hpoly, plain_h(s));
     }
 }
 
