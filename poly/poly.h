@@ -33,7 +33,10 @@ constexpr int kTriangleRows = 120;
 constexpr int kTriangleEntries = 14640;          // sum of 241 - 2r over r = 0..119
 constexpr std::size_t kInitialStackBytes = 30000; // the stack grows past this when needed
 constexpr std::size_t kMaxTitle = 81;
-constexpr int kMaxText = 199;                     // MXT: longest derived text, newline included
+// MXT, the longest derived text (newline included).  Once 199 characters, which a Jones
+// line of a 100-crossing diagram exceeds; now beyond any text the coefficient triangle
+// can produce (at most 481 terms of at most 12 characters), so the limit only guards.
+constexpr int kMaxText = 8191;
 
 // Branch slots.  The opposite branch of slot s is s ^ 4; a-c is one strand, b-d the other.
 constexpr int kSlotA = 0;

@@ -80,7 +80,7 @@ int row_sign(int k, int f) {
     return ((fh + floor_half(k) + e) % 2 == 0) ? 1 : -1;
 }
 
-// Appends pieces to a derived text while it stays below 200 characters.
+// Appends pieces to a derived text while it stays within kMaxText characters.
 struct TextBuilder {
     std::string text;
     bool overflow = false;
