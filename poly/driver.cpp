@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "poly.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -180,25 +181,36 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
     }
 }
 
+FileIo::~FileIo() {
+    if (results_fd_ >= 0) {
+        ::close(results_fd_);
+    }
+}
+
 bool FileIo::ensure_results_file() {
-    int fd = ::open(kResultsFile, O_WRONLY | O_APPEND);
-    if (fd < 0) {
-        fd = ::open(kResultsFile, O_WRONLY | O_CREAT, 0644);
+    if (results_fd_ >= 0) {
+        return true;
     }
-    if (fd < 0) {
-        return false;
-    }
-    ::close(fd);
-    return true;
+    results_fd_ = ::open(kResultsFile, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    return results_fd_ >= 0;
 }
 
 bool FileIo::append_results(std::string_view text) {
-    std::FILE* f = std::fopen(kResultsFile, "a");
-    if (f == nullptr) {
+    if (!ensure_results_file()) {
         return false;
     }
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return (std::fclose(f) == 0) && ok;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t w = ::write(results_fd_, text.data() + done, text.size() - done);
+        if (w < 0 && errno == EINTR) {
+            continue;
+        }
+        if (w <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    return true;
 }
 
 std::optional<std::string> FileIo::read_knot_file(const std::string& name) {

@@ -177,8 +177,6 @@ Traversal traverse(const Diagram& d, const PassTable& pt) {
     return t;
 }
 
-namespace {
-
 // Move 1 at crossing i: a curl on the a-c strand (its a or c links to i itself).
 bool has_curl(const Diagram& d, int i) { return d.at(i, kSlotA).nb == i || d.at(i, kSlotC).nb == i; }
 
@@ -197,8 +195,6 @@ int bigon_partner(const Diagram& d, int i) {
     }
     return -1;
 }
-
-} // namespace
 
 // Curls and bigons, visited from the last crossing down, then (with every move on)
 // two-crossing loops and split components; one move per call.
@@ -220,7 +216,7 @@ int apply_moves(PolyState& s) {
             return 1;
         }
     }
-    if (s.options.full && remove_two_crossing_loop(s) != 0) {
+    if (s.options.full && (remove_two_crossing_loop(s) != 0 || triangle_move(s) != 0)) {
         return 1;
     }
     build_passes(d, s.passes);

@@ -247,6 +247,12 @@ struct Traversal;
 // ---- moves -------------------------------------------------------------------------
 
 int apply_moves(PolyState& s);
+// A curl at crossing i (its a or c links to i itself).
+bool has_curl(const Diagram& d, int i);
+// A bigon of two a-c passes from i to j that Reidemeister II removes; j, or -1.
+int bigon_partner(const Diagram& d, int i);
+// A Reidemeister III move on a triangle that lets a curl or a bigon go; 1 when made.
+int triangle_move(PolyState& s);
 // Removes a circle that meets the rest at just two crossings (a clasp, or a split
 // circle); 1 when one was removed.
 int remove_two_crossing_loop(PolyState& s);
@@ -314,13 +320,23 @@ class PolyIo {
 };
 
 // Real files in the current directory: "liss.out", "vardex.rst" and the knot files.
+// The results file stays open (appending) from ensure_results_file to the end of the
+// run; each append is one write, so the results of finished diagrams are on disk even
+// if a later one fails.
 class FileIo : public PolyIo {
   public:
+    FileIo() = default;
+    FileIo(const FileIo&) = delete;
+    FileIo& operator=(const FileIo&) = delete;
+    ~FileIo() override;
     bool ensure_results_file() override;
     bool append_results(std::string_view text) override;
     std::optional<std::string> read_knot_file(const std::string& name) override;
     bool save_restart(std::span<const std::uint8_t> bytes) override;
     std::optional<std::vector<std::uint8_t>> load_restart() override;
+
+  private:
+    int results_fd_ = -1;
 };
 
 // The whole program: args without the program name; returns the exit status.

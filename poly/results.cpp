@@ -26,13 +26,12 @@ std::int32_t entry(const PolyState& s, int r, int j) {
     return static_cast<std::int32_t>(s.hpoly[static_cast<std::size_t>(r * (242 - r) + j)]);
 }
 
-// Multiplies the polynomial in acc (x-powers, offset kAccOffset) by x^2 - 1, `times` times.
-void multiply_by_x2_minus_1(std::vector<std::uint32_t>& acc, int times) {
-    for (int t = 0; t < times; ++t) {
-        for (int p = kAccSize - 1; p >= 0; --p) {
-            const std::uint32_t lower = p >= 2 ? acc[static_cast<std::size_t>(p - 2)] : 0U;
-            acc[static_cast<std::size_t>(p)] = lower - acc[static_cast<std::size_t>(p)];
-        }
+// Multiplies the polynomial in acc (x-powers, offset kAccOffset) by x^2 - 1; its
+// nonzero entries lie in [lo, hi], afterwards in [lo, hi + 2].
+void multiply_by_x2_minus_1(std::vector<std::uint32_t>& acc, int lo, int hi) {
+    for (int p = hi + 2; p >= lo; --p) {
+        const std::uint32_t lower = p - 2 >= lo ? acc[static_cast<std::size_t>(p - 2)] : 0U;
+        acc[static_cast<std::size_t>(p)] = lower - acc[static_cast<std::size_t>(p)];
     }
 }
 
@@ -153,14 +152,31 @@ bool build_text(const std::vector<std::uint32_t>& acc, int ncomp, TextBuilder& t
 } // namespace
 
 int highest_row(const PolyState& s) {
-    for (int r = kTriangleRows - 1; r >= 0; --r) {
-        for (int j = 0; j <= 240 - 2 * r; ++j) {
-            if (entry(s, r, j) != 0) {
-                return r;
-            }
+    // Rows are stored one after another, so the last nonzero cell lies in the top row.
+    // Blocks of 16 cells are OR-ed together (the high rows are usually empty).
+    int end = kTriangleEntries;
+    while (end >= 16) {
+        std::uint32_t any = 0;
+        for (int k = 1; k <= 16; ++k) {
+            any |= s.hpoly[static_cast<std::size_t>(end - k)];
         }
+        if (any != 0) {
+            break;
+        }
+        end -= 16;
     }
-    return -1;
+    int last = end - 1;
+    while (last >= 0 && s.hpoly[static_cast<std::size_t>(last)] == 0) {
+        --last;
+    }
+    if (last < 0) {
+        return -1;
+    }
+    int r = 0;
+    while ((r + 1) * (242 - (r + 1)) <= last) {
+        ++r;
+    }
+    return r;
 }
 
 std::string format_rows(const PolyState& s) {
@@ -219,9 +235,19 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
     std::uint32_t coefficient_sum = 0;
     // Horner in (x^2-1) from the top row: afterwards the accumulators hold
     // sum over rows r of Q_r(x) (x^2-1)^r, r = f - mbase.
+    int jlo = kAccSize; // nonzero ranges of the accumulators
+    int jhi = -1;
+    int alo = kAccSize;
+    int ahi = -1;
     for (int r = top; r >= 0; --r) {
-        multiply_by_x2_minus_1(jones, 1);
-        multiply_by_x2_minus_1(alex, 1);
+        if (jlo <= jhi) {
+            multiply_by_x2_minus_1(jones, jlo, jhi);
+            jhi += 2;
+        }
+        if (alo <= ahi) {
+            multiply_by_x2_minus_1(alex, alo, ahi);
+            ahi += 2;
+        }
         const int f = fmin + r;
         for (int j = 0; j <= 240 - 2 * r; ++j) {
             const std::int32_t c = entry(s, r, j);
@@ -230,8 +256,14 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
             }
             const int k = j - 120 + r;
             const std::uint32_t sc = static_cast<std::uint32_t>(row_sign(k, f)) * static_cast<std::uint32_t>(c);
-            jones[static_cast<std::size_t>(kAccOffset + 2 * k - f)] += sc;
-            alex[static_cast<std::size_t>(kAccOffset - f)] += sc;
+            const int jp = kAccOffset + 2 * k - f;
+            const int ap = kAccOffset - f;
+            jones[static_cast<std::size_t>(jp)] += sc;
+            alex[static_cast<std::size_t>(ap)] += sc;
+            jlo = std::min(jlo, jp);
+            jhi = std::max(jhi, jp);
+            alo = std::min(alo, ap);
+            ahi = std::max(ahi, ap);
             coefficient_sum += static_cast<std::uint32_t>(c);
         }
     }

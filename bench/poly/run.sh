@@ -26,7 +26,7 @@ if ! command -v regina-python > /dev/null; then
   fi
 fi
 
-# poly on one knot file: prints "<seconds> <peak-KB>" or "timeout <peak-KB>".
+# poly on one knot file: prints "<seconds> <peak-KB>", "timeout ?" or "failed(<status>) ?".
 run_poly() {
   local dir
   dir=$(mktemp -d "$work/run.XXXX")
@@ -37,14 +37,16 @@ run_poly() {
   t1=$(date +%s%N)
   secs=$(python3 -c "print(f'{($t1 - $t0) / 1e9:.3f}')")
   kb=$(grep -Eo '^[0-9]+$' "$dir/time.txt" 2> /dev/null | tail -1); kb=${kb:-?}
-  if [ $status -ne 0 ]; then echo "timeout ?"; else echo "$secs $kb"; fi
+  if [ $status -eq 137 ]; then echo "timeout ?"; elif [ $status -ne 0 ]; then echo "failed($status) ?"; else echo "$secs $kb"; fi
 }
 
 # Regina on one PD file (or the census table): the faster algorithm's seconds, or timeout.
-run_peer() {
+run_peer() { # file [crossings]
   [ $peer = 1 ] || { echo "-"; return; }
-  local best="" t
-  for alg in backtrack treewidth; do
+  local best="" t algs="treewidth backtrack"
+  # Backtracking is exponential in the crossings and never the faster one beyond 50.
+  [ "${2:-0}" -gt 50 ] && algs=treewidth
+  for alg in $algs; do
     t=$(timeout -s KILL $limit regina-python "$here/regina_homfly.py" $alg "$1" 2> /dev/null) || continue
     if [ -z "$best" ] || python3 -c "import sys; sys.exit(0 if $t < $best else 1)"; then best=$t; fi
   done
@@ -79,9 +81,9 @@ one() { # gen.py arguments...
   cross=$(($(wc -l < "$work/$name.poly") - 2))
   local p r
   p=$(run_poly "$work/$name.poly")
-  r=$(run_peer "$work/$name.pd")
+  r=$(run_peer "$work/$name.pd" "$cross")
   line "$name" "$cross" "$p" "$r"
-  case "$p" in timeout*) return 1 ;; esac
+  case "$p" in timeout* | failed*) return 1 ;; esac
   return 0
 }
 if [ -n "$quick" ]; then
@@ -91,9 +93,12 @@ else
   torus="3:10 3:16 3:22 3:30 4:7 4:9 4:11 4:13 4:15 5:6 5:8 6:7 7:8"
   sizes="20 40 60 80 100"
 fi
+seeds=${SEEDS:-"1 2 3"}
 for pq in $torus; do one torus "${pq%:*}" "${pq#*:}"; done
 for strands in 4 5 6; do
   for n in $sizes; do
-    one random "$strands" "$n" 1 || break
+    for seed in $seeds; do
+      one random "$strands" "$n" "$seed"
+    done
   done
 done

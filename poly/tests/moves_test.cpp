@@ -65,6 +65,26 @@ bool diagram_sound(const polycalc::Diagram& d) {
     return true;
 }
 
+// Faces of the diagram (each half-edge starts one side of an edge; the next side of
+// the same face leaves the far crossing clockwise from the arrival).  A connected
+// diagram of n crossings drawn in the plane has n + 2 faces.
+int face_count(const polycalc::Diagram& d) {
+    std::vector<bool> seen(static_cast<std::size_t>(4 * d.ncross), false);
+    int faces = 0;
+    for (int h = 0; h < 4 * d.ncross; ++h) {
+        if (seen[static_cast<std::size_t>(h)]) {
+            continue;
+        }
+        ++faces;
+        for (int cur = h; !seen[static_cast<std::size_t>(cur)];) {
+            seen[static_cast<std::size_t>(cur)] = true;
+            const polycalc::Link l = d.at(cur / 4, (cur % 4) * 2);
+            cur = 4 * l.nb + ((l.slot + 6) % 8) / 2;
+        }
+    }
+    return faces;
+}
+
 // H of the state's diagram with its monomial and counters, by plain branching.
 std::vector<std::uint32_t> plain_h(polycalc::PolyState s) {
     s.options.full = false;
@@ -164,7 +184,8 @@ TEST(Moves, SplitComponentIsRemoved) {
     polycalc::PolyState plain = s;
     plain.options.full = false;
     ASSERT_EQ(polycalc::apply_moves(plain), 0);
-    ASSERT_EQ(polycalc::apply_moves(s), 1);
+    polycalc::build_passes(s.cur, s.passes);
+    ASSERT_EQ(polycalc::remove_split_component(s), 1);
     EXPECT_EQ(s.cur.ncross, 4);
     EXPECT_EQ(s.unknots, 1);
     EXPECT_TRUE(links_consistent(s.cur));
@@ -251,6 +272,54 @@ TEST(Moves, SwitchedCensusDiagramsAgreeWithPlainBranching) {
         ASSERT_EQ(polycalc::evaluate_diagram(full, nullptr), polycalc::EvalOutcome::Finished);
         EXPECT_EQ(full.hpoly, plain_h(s));
     }
+}
+
+// The triangle move on its own, wherever it applies to a loose braid closure or a
+// census diagram with switched crossings: a Reidemeister III move keeps the crossing
+// count, the diagram planar (n + 2 faces) and H; the next step must find a curl or a
+// bigon to remove.
+TEST(Moves, TriangleMoveIsAPlanarReidemeisterThree) {
+    std::mt19937 rng(5150);
+    const std::vector<std::string> census = census_blocks();
+    int applied = 0;
+    for (int round = 0; round < 400; ++round) {
+        polycalc::PolyState s;
+        if (round % 2 == 0) {
+            load(s, random_braid_block(rng, 3 + static_cast<int>(rng() % 3), 8 + static_cast<int>(rng() % 10), 2));
+        } else {
+            load(s, census[rng() % census.size()]);
+            for (int x = 0; x < s.cur.ncross; ++x) {
+                if (rng() % 3 == 0) {
+                    polycalc::switch_crossing(s.cur, x);
+                }
+            }
+        }
+        // Curls and bigons first, as the engine tries them first.
+        polycalc::PolyState plain = s;
+        plain.options.full = false;
+        while (polycalc::apply_moves(plain) != 0) {
+        }
+        s.cur = plain.cur;
+        s.unknots = plain.unknots;
+        if (face_count(s.cur) != s.cur.ncross + 2) {
+            continue; // a split diagram
+        }
+        polycalc::PolyState moved = s;
+        if (polycalc::triangle_move(moved) == 0) {
+            continue;
+        }
+        ++applied;
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(diagram_sound(moved.cur));
+        EXPECT_EQ(moved.cur.ncross, s.cur.ncross);
+        EXPECT_EQ(face_count(moved.cur), moved.cur.ncross + 2);
+        polycalc::PolyState next = moved;
+        next.options.full = false;
+        EXPECT_EQ(polycalc::apply_moves(next), 1);
+        EXPECT_LT(next.cur.ncross, moved.cur.ncross);
+        EXPECT_EQ(plain_h(moved), plain_h(s));
+    }
+    EXPECT_GT(applied, 50);
 }
 
 } // namespace
