@@ -216,11 +216,12 @@ int apply_moves(PolyState& s) {
             return 1;
         }
     }
-    if (s.options.full && (remove_two_crossing_loop(s) != 0 || triangle_move(s) != 0)) {
+    if (s.options.full && remove_two_crossing_loop(s) != 0) {
         return 1;
     }
     build_passes(d, s.passes);
-    return (s.options.full && (remove_split_component(s) != 0 || remove_uniform_loop(s) != 0 || reroute_arc(s) != 0))
+    return (s.options.full && (remove_split_component(s) != 0 || remove_uniform_loop(s) != 0 || reroute_arc(s) != 0 ||
+                               triangle_move(s) != 0))
                ? 1
                : 0;
 }

@@ -57,7 +57,138 @@ struct Rerouter {
     std::array<std::int16_t, kMaxHalf> face{};
     std::array<bool, kMaxCrossings> used{};
 
-    Rerouter(const Diagram& diagram, const PassTable& passes) : d(diagram), pt(passes), n(diagram.ncross) {}
+    // The faces of the whole diagram, for the quick test (see promising()).
+    std::array<std::int16_t, kMaxHalf> dface{};
+    std::array<std::int16_t, kMaxHalf + 1> dfirst{};
+    std::array<std::int16_t, kMaxHalf> dhalf{};
+    int dfaces = 0;
+    std::array<std::int16_t, kMaxHalf> uf{};      // union-find over faces, identity outside `touched`
+    std::array<std::int16_t, kMaxHalf> touched{};
+    int ntouched = 0;
+    std::array<std::int16_t, kMaxHalf> seen{};    // BFS stamps per class root
+    std::int16_t stamp = 0;
+
+    Rerouter(const Diagram& diagram, const PassTable& passes) : d(diagram), pt(passes), n(diagram.ncross) {
+        std::fill_n(dface.begin(), 4 * n, static_cast<std::int16_t>(-1));
+        for (int h = 0; h < 4 * n; ++h) {
+            if (dface[static_cast<std::size_t>(h)] >= 0) {
+                continue;
+            }
+            int cur = h;
+            do {
+                dface[static_cast<std::size_t>(cur)] = static_cast<std::int16_t>(dfaces);
+                const Link l = d.at(cur >> 2, (cur & 3) << 1);
+                cur = half(l.nb, (l.slot - 2) & 6);
+            } while (cur != h);
+            ++dfaces;
+        }
+        for (int h = 0; h < 4 * n; ++h) {
+            ++dfirst[static_cast<std::size_t>(dface[static_cast<std::size_t>(h)] + 1)];
+        }
+        for (int f = 0; f < dfaces; ++f) {
+            dfirst[static_cast<std::size_t>(f + 1)] =
+                static_cast<std::int16_t>(dfirst[static_cast<std::size_t>(f + 1)] + dfirst[static_cast<std::size_t>(f)]);
+        }
+        std::array<std::int16_t, kMaxHalf> fill;
+        std::copy_n(dfirst.begin(), dfaces, fill.begin());
+        for (int h = 0; h < 4 * n; ++h) {
+            dhalf[static_cast<std::size_t>(fill[static_cast<std::size_t>(dface[static_cast<std::size_t>(h)])]++)] =
+                static_cast<std::int16_t>(h);
+        }
+        for (int f = 0; f < dfaces; ++f) {
+            uf[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f);
+        }
+    }
+
+    int find(int f) {
+        while (uf[static_cast<std::size_t>(f)] != f) {
+            f = uf[static_cast<std::size_t>(f)];
+        }
+        return f;
+    }
+    void unite(int f, int g) {
+        f = find(f);
+        g = find(g);
+        if (f != g) {
+            uf[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(g);
+            touched[static_cast<std::size_t>(ntouched++)] = static_cast<std::int16_t>(f);
+        }
+    }
+    int face_of_link(int x, int slot) const { return dface[static_cast<std::size_t>(half(x, slot))]; }
+    int far_face(int x, int slot) const {
+        const Link l = d.at(x, slot);
+        return dface[static_cast<std::size_t>(half(l.nb, l.slot))];
+    }
+
+    // A necessary test, cheap and local: taking the run out merges the two faces on
+    // either side of each of its edges, and the remaining map's faces are exactly these
+    // unions; a breadth-first search over them, no deeper than distinct - 1 edges, says
+    // whether a shorter path can exist before attempt() builds anything.
+    bool promising(const Candidate& c) {
+        const int pp = prev_pass(c.start);
+        int last = c.start;
+        int q = c.start;
+        for (int k = 0; k < c.length; ++k) {
+            const int x = pt.crossing[static_cast<std::size_t>(q)];
+            const int entry = pass_entry(q);
+            unite(face_of_link(x, entry), far_face(x, entry));
+            last = q;
+            q = next_pass(q);
+        }
+        {
+            const int x = pt.crossing[static_cast<std::size_t>(last)];
+            const int exit = pass_exit(last);
+            unite(face_of_link(x, exit), far_face(x, exit));
+        }
+        const int from = find(face_of_link(pt.crossing[static_cast<std::size_t>(pp)], pass_exit(pp)));
+        const int to = find(face_of_link(pt.crossing[static_cast<std::size_t>(q)], pass_entry(q)));
+        bool found = from == to;
+        if (!found) {
+            // Layered search from `from`; a class is expanded through every member face.
+            std::array<std::int16_t, kMaxHalf> layer;
+            std::array<std::int16_t, kMaxHalf> next_layer;
+            int nl = 1;
+            layer[0] = static_cast<std::int16_t>(from);
+            if (++stamp == 0x7FFF) {
+                std::fill(seen.begin(), seen.end(), 0);
+                stamp = 1;
+            }
+            seen[static_cast<std::size_t>(from)] = stamp;
+            for (int depth = 1; depth < c.distinct && nl > 0 && !found; ++depth) {
+                int nn = 0;
+                for (int i = 0; i < nl && !found; ++i) {
+                    const int root = layer[static_cast<std::size_t>(i)];
+                    auto expand = [&](int f) {
+                        for (int e = dfirst[static_cast<std::size_t>(f)]; e < dfirst[static_cast<std::size_t>(f + 1)]; ++e) {
+                            const int h = dhalf[static_cast<std::size_t>(e)];
+                            const Link l = d.at(h >> 2, (h & 3) << 1);
+                            const int g = find(dface[static_cast<std::size_t>(half(l.nb, l.slot))]);
+                            if (seen[static_cast<std::size_t>(g)] != stamp) {
+                                seen[static_cast<std::size_t>(g)] = stamp;
+                                found = found || g == to;
+                                next_layer[static_cast<std::size_t>(nn++)] = static_cast<std::int16_t>(g);
+                            }
+                        }
+                    };
+                    expand(root);
+                    for (int t = 0; t < ntouched; ++t) {
+                        const int f = touched[static_cast<std::size_t>(t)];
+                        if (find(f) == root) {
+                            expand(f);
+                        }
+                    }
+                }
+                std::copy_n(next_layer.begin(), nn, layer.begin());
+                nl = nn;
+            }
+        }
+        for (int t = 0; t < ntouched; ++t) {
+            const int f = touched[static_cast<std::size_t>(t)];
+            uf[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f);
+        }
+        ntouched = 0;
+        return found;
+    }
 
     int next_pass(int p) const {
         const int comp = pt.comp[static_cast<std::size_t>(p)];
@@ -361,6 +492,9 @@ int reroute_arc(PolyState& s) {
               [](const Candidate& a, const Candidate& b) { return a.distinct > b.distinct; });
     Rerouter r(d, pt);
     for (int k = 0; k < count; ++k) {
+        if (!r.promising(cands[static_cast<std::size_t>(k)])) {
+            continue;
+        }
         const int circles = r.attempt(cands[static_cast<std::size_t>(k)], s.scratch);
         if (circles >= 0) {
             s.cur = s.scratch;
