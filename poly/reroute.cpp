@@ -51,25 +51,26 @@ struct Rerouter {
     const Diagram& d;
     const PassTable& pt;
     int n;
-    std::array<std::int8_t, kMaxCrossings> inrun{};
-    std::array<bool, kMaxHalf> present{};
-    std::array<std::int16_t, kMaxHalf> partner{};
-    std::array<std::int16_t, kMaxHalf> face{};
-    std::array<bool, kMaxCrossings> used{};
+    std::array<std::int8_t, kMaxCrossings> inrun;
+    std::array<bool, kMaxHalf> present;
+    std::array<std::int16_t, kMaxHalf> partner;
+    std::array<std::int16_t, kMaxHalf> face;
+    std::array<bool, kMaxCrossings> used;
 
     // The faces of the whole diagram, for the quick test (see promising()).
-    std::array<std::int16_t, kMaxHalf> dface{};
-    std::array<std::int16_t, kMaxHalf + 1> dfirst{};
-    std::array<std::int16_t, kMaxHalf> dhalf{};
+    std::array<std::int16_t, kMaxHalf> dface;
+    std::array<std::int16_t, kMaxHalf + 1> dfirst;
+    std::array<std::int16_t, kMaxHalf> dhalf;
     int dfaces = 0;
-    std::array<std::int16_t, kMaxHalf> uf{};      // union-find over faces, identity outside `touched`
-    std::array<std::int16_t, kMaxHalf> touched{};
+    std::array<std::int16_t, kMaxHalf> uf;      // union-find over faces, identity outside `touched`
+    std::array<std::int16_t, kMaxHalf> touched;
     int ntouched = 0;
-    std::array<std::int16_t, kMaxHalf> seen{};    // BFS stamps per class root
+    std::array<std::int16_t, kMaxHalf> seen;      // BFS stamps per class root
     std::int16_t stamp = 0;
 
     Rerouter(const Diagram& diagram, const PassTable& passes) : d(diagram), pt(passes), n(diagram.ncross) {
         std::fill_n(dface.begin(), 4 * n, static_cast<std::int16_t>(-1));
+        std::fill_n(dfirst.begin(), 4 * n + 1, static_cast<std::int16_t>(0));
         for (int h = 0; h < 4 * n; ++h) {
             if (dface[static_cast<std::size_t>(h)] >= 0) {
                 continue;
@@ -98,6 +99,7 @@ struct Rerouter {
         for (int f = 0; f < dfaces; ++f) {
             uf[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f);
         }
+        std::fill_n(seen.begin(), dfaces, static_cast<std::int16_t>(0));
     }
 
     int find(int f) {
@@ -150,7 +152,7 @@ struct Rerouter {
             int nl = 1;
             layer[0] = static_cast<std::int16_t>(from);
             if (++stamp == 0x7FFF) {
-                std::fill(seen.begin(), seen.end(), 0);
+                std::fill_n(seen.begin(), dfaces, static_cast<std::int16_t>(0));
                 stamp = 1;
             }
             seen[static_cast<std::size_t>(from)] = stamp;
