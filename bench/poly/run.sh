@@ -2,14 +2,15 @@
 # Benchmark of poly against Regina's homflyLM (Debian regina-normal) on the same diagrams:
 # the census blocks, torus knots and random braid closures, as crossing-list files.
 #   bench/poly/run.sh <release-build-dir> [quick]
-# Each diagram gets at most 60 s per program.  Times are wall-clock seconds of the whole
-# poly run (reading, evaluating, writing); for Regina the seconds inside homflyLM with
-# the faster of its backtracking and treewidth algorithms.  Peak memory is the maximum
-# resident set of the poly process.
+# Each diagram gets at most 60 s per program.  Times for poly are seconds of its whole
+# work on the file (reading, evaluating, deriving the Jones and Alexander lines) inside
+# one process (bench/poly/polytime); for Regina the seconds inside homflyLM with the
+# faster of its treewidth and backtracking algorithms.  Peak memory is the maximum
+# resident set of the polytime process.  Braid sets: seeds 1 2 3 (SEEDS="..." to change).
 set -u
 build=$(cd "$1" && pwd)
 quick=${2:-}
-poly=$build/bin/poly
+polytime=$build/bin/polytime
 here=$(cd "$(dirname "$0")" && pwd)
 data=$(cd "$here/../../data" && pwd)
 limit=60
@@ -26,18 +27,16 @@ if ! command -v regina-python > /dev/null; then
   fi
 fi
 
-# poly on one knot file: prints "<seconds> <peak-KB>", "timeout ?" or "failed(<status>) ?".
+# poly on one knot file, timed inside one process by polytime (the mean of repeated runs
+# for short ones, so process start-up does not count, as it does not for the peer):
+# prints "<seconds> <peak-KB>", "timeout ?" or "failed(<status>) ?".
 run_poly() {
   local dir
   dir=$(mktemp -d "$work/run.XXXX")
-  local t0 t1
-  t0=$(date +%s%N)
-  ( cd "$dir" && /usr/bin/time -f "%M" -o time.txt timeout -s KILL $limit "$poly" "$1" > /dev/null )
+  ( cd "$dir" && /usr/bin/time -f "%M" -o time.txt timeout -s KILL $limit "$polytime" "$1" > secs.txt )
   local status=$?
-  t1=$(date +%s%N)
-  secs=$(python3 -c "print(f'{($t1 - $t0) / 1e9:.3f}')")
   kb=$(grep -Eo '^[0-9]+$' "$dir/time.txt" 2> /dev/null | tail -1); kb=${kb:-?}
-  if [ $status -eq 137 ]; then echo "timeout ?"; elif [ $status -ne 0 ]; then echo "failed($status) ?"; else echo "$secs $kb"; fi
+  if [ $status -eq 137 ]; then echo "timeout ?"; elif [ $status -ne 0 ]; then echo "failed($status) ?"; else echo "$(cat "$dir/secs.txt") $kb"; fi
 }
 
 # Regina on one PD file (or the census table): the faster algorithm's seconds, or timeout.
