@@ -56,7 +56,7 @@ ratio() {
   python3 -c "
 a, b = '$1', '$2'
 try:
-    print(f'{float(b) / max(float(a), 1e-3):.2f}')
+    print(f'{float(b) / max(float(a), 1e-6):.2f}')
 except ValueError:
     print('-')"
 }
