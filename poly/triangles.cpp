@@ -76,6 +76,55 @@ Triangle flipped(const Triangle& t) {
 
 bool over(int slot) { return strand_of(slot) == 1; }
 
+// The next half-edge of a face: the far end of h's edge, turned clockwise.
+int face_next(const Diagram& d, int x, int slot, int& nx) {
+    const Link l = d.at(x, slot);
+    nx = l.nb;
+    return (l.slot - 2) & 6;
+}
+
+// Whether the move on t will leave a curl or a removable bigon, read off the faces
+// across the triangle's edges before anything is changed.  Across edge k (a[k] to
+// b[k]) lies the face F traced from b[k]; the vertex o = a[k+2] faces that edge.
+//   * F a bigon: the strand through o leaves it, passes a[k] and b[k] along F and
+//     comes back to o; the move takes that loop's crossings away, o becomes a curl.
+//   * F a triangle with third vertex W: the strands s (through a[k] and o) and s'
+//     (through b[k] and o) cross at o and at W, and after the move F is the bigon
+//     between o and W; Reidemeister II removes it when s passes on the same level at
+//     both.
+bool predicts_reduction(const Diagram& d, const Triangle& t) {
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t k2 = (k + 2) % 3;
+        const int A = t.a[k];
+        const int B = t.b[k];
+        const int o = t.a[k2];
+        int x = 0;
+        int slot = face_next(d, B, t.sb[k], x); // arrives at A on edge k, turns clockwise
+        if (x != A) {
+            continue;
+        }
+        int w = 0;
+        const Link out = d.at(A, slot); // F's edge from A, on the strand through A and o
+        slot = face_next(d, A, slot, w);
+        if (w == B && slot == t.sb[k]) {
+            return true; // F is a bigon
+        }
+        if (w == A || w == B || w == o) {
+            continue;
+        }
+        int y = 0;
+        const int back = face_next(d, w, slot, y);
+        if (y != B || back != t.sb[k]) {
+            continue; // F has more than three sides
+        }
+        // s at o is the a[k2] end of edge k2; at W it is where F's edge from A arrives.
+        if (over(t.sa[k2]) == over(out.slot)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int triangle_move(PolyState& s) {
@@ -140,6 +189,9 @@ int triangle_move(PolyState& s) {
             }
         }
         if (!outside) {
+            continue;
+        }
+        if (!predicts_reduction(d, t)) {
             continue;
         }
         reidemeister3(d, t);
