@@ -17,9 +17,9 @@
 //
 // The canonical code of a connected diagram: for every start pass, crossings are
 // numbered in the order a walk meets them (each further component from the lowest
-// numbered crossing with a strand not yet walked, on that strand); the code lists, per
-// crossing in that order, its type and its four links as (number, slot).  The least
-// code over all starts does not depend on how the crossings were numbered.
+// numbered crossing with a strand not yet walked); the code is the signed Gauss code of
+// that walk (see code_from).  The least code over all starts does not depend on how the
+// crossings were numbered.
 #include "poly.h"
 
 #include <algorithm>
@@ -32,18 +32,32 @@ namespace {
 // beyond it new results are no longer stored, which only costs time.
 constexpr std::size_t kMaxStoreBytes = std::size_t{4} << 30;
 
-// Numbers the crossings from the start pass (x0, st0) and writes the code into cand,
-// comparing it with the best code so far on the way: returns -1 when the code is
-// smaller (cand then holds it), 0 when equal, 1 when larger (abandoned early), and 2
-// for a split diagram.
+// Walks the diagram from the start pass (x0, st0), numbering crossings as they are
+// met, and writes the code into cand while comparing it with the best code so far:
+// returns -1 when the code is smaller (cand then holds it, `len` bytes), 0 when equal,
+// 1 when larger (abandoned at the first larger byte), and 2 for a split diagram.
+// Per pass: a crossing met before is written as its number; one met for the first
+// time as 0x80 | strand << 1 | type (its number is the next one).  Each component
+// ends with 0xFF; the next starts at the lowest numbered crossing with a strand not
+// yet walked, its a-c strand first.  This signed Gauss code fixes the rotation at every
+// crossing (strand directions, which one is over, and the type), hence the diagram.
 int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand, std::span<const std::uint8_t> best,
-              bool have_best) {
+              bool have_best, std::size_t& len) {
     const int n = d.ncross;
     std::array<std::int16_t, kMaxCrossings> label;
     std::array<std::int16_t, kMaxCrossings> order;
     std::array<bool, 2 * kMaxCrossings> walked;
     std::fill_n(label.begin(), n, static_cast<std::int16_t>(-1));
     std::fill_n(walked.begin(), 2 * n, false);
+    int cmp = have_best ? 0 : -1;
+    std::size_t w = 0;
+    auto put = [&](std::uint8_t v) {
+        cand[w] = v;
+        if (cmp == 0 && v != best[w]) {
+            cmp = v < best[w] ? -1 : 1;
+        }
+        ++w;
+    };
     int next = 0;
     int scan = 0; // position in `order` of the lowest numbered crossing that may have a free strand
     int x = x0;
@@ -54,10 +68,20 @@ int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand, s
             if (label[static_cast<std::size_t>(x)] < 0) {
                 label[static_cast<std::size_t>(x)] = static_cast<std::int16_t>(next);
                 order[static_cast<std::size_t>(next++)] = static_cast<std::int16_t>(x);
+                put(static_cast<std::uint8_t>(0x80 | (st << 1) | (is_positive(d.code(x)) ? 1 : 0)));
+            } else {
+                put(static_cast<std::uint8_t>(label[static_cast<std::size_t>(x)]));
+            }
+            if (cmp > 0) {
+                return 1;
             }
             const Link link = d.at(x, st == 0 ? kSlotA : exit_slot(d.code(x)));
             x = link.nb;
             st = strand_of(link.slot);
+        }
+        put(0xFF);
+        if (cmp > 0) {
+            return 1;
         }
         while (scan < next) {
             const int y = order[static_cast<std::size_t>(scan)];
@@ -80,24 +104,7 @@ int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand, s
     if (next < n) {
         return 2; // a split diagram: no canonical code this way
     }
-    int cmp = have_best ? 0 : -1;
-    std::size_t w = 0;
-    auto put = [&](std::uint8_t v) {
-        cand[w] = v;
-        if (cmp == 0 && v != best[w]) {
-            cmp = v < best[w] ? -1 : 1;
-        }
-        ++w;
-    };
-    for (int k = 0; k < n && cmp <= 0; ++k) {
-        const int y = order[static_cast<std::size_t>(k)];
-        put(is_positive(d.code(y)) ? 1 : 0);
-        for (int slot = 0; slot < 8; slot += 2) {
-            const Link l = d.at(y, slot);
-            put(static_cast<std::uint8_t>(label[static_cast<std::size_t>(l.nb)]));
-            put(l.slot);
-        }
-    }
+    len = w;
     return cmp;
 }
 
@@ -184,7 +191,7 @@ std::uint32_t& target_at(PolyState& s, int lpow, int mpow) {
 }
 
 std::string canonical_key(const Diagram& d) {
-    const std::size_t len = static_cast<std::size_t>(9 * d.ncross);
+    std::size_t len = 0;
     // Only starts whose next passes look least (strand and type of eight passes, an
     // invariant of the pass) are tried.
     PassTable pt;
@@ -204,15 +211,15 @@ std::string canonical_key(const Diagram& d) {
         sig[static_cast<std::size_t>(p)] = v;
         least = std::min(least, v);
     }
-    std::array<std::uint8_t, 9 * kMaxCrossings> best;
-    std::array<std::uint8_t, 9 * kMaxCrossings> cand;
+    std::array<std::uint8_t, 3 * kMaxCrossings + 1> best;
+    std::array<std::uint8_t, 3 * kMaxCrossings + 1> cand;
     bool have_best = false;
     for (int p = 0; p < pt.passes; ++p) {
         if (sig[static_cast<std::size_t>(p)] != least) {
             continue;
         }
         const int r = code_from(d, pt.crossing[static_cast<std::size_t>(p)], pt.strand[static_cast<std::size_t>(p)],
-                                cand, best, have_best);
+                                cand, best, have_best, len);
         if (r == 2) {
             return {};
         }
