@@ -192,24 +192,26 @@ std::uint32_t& target_at(PolyState& s, int lpow, int mpow) {
 
 std::string canonical_key(const Diagram& d) {
     std::size_t len = 0;
-    // Only starts whose next passes look least (strand and type of eight passes, an
-    // invariant of the pass) are tried.
+    // Only starts whose next passes look least (strand and type of sixteen passes, an
+    // invariant of the pass, read with a rolling window) are tried.
     PassTable pt;
     build_passes(d, pt);
-    std::array<std::uint16_t, 2 * kMaxCrossings> sig;
-    std::uint16_t least = 0xFFFF;
-    for (int p = 0; p < pt.passes; ++p) {
-        const int comp = pt.comp[static_cast<std::size_t>(p)];
+    std::array<std::uint32_t, 2 * kMaxCrossings> sig;
+    std::uint32_t least = 0xFFFFFFFFU;
+    for (int comp = 0; comp < pt.comps; ++comp) {
         const int begin = pt.start[static_cast<std::size_t>(comp)];
-        const int end = pt.start[static_cast<std::size_t>(comp + 1)];
-        std::uint16_t v = 0;
-        for (int k = 0, q = p; k < 8; ++k, q = (q + 1 == end) ? begin : q + 1) {
+        const int clen = pt.start[static_cast<std::size_t>(comp + 1)] - begin;
+        std::uint32_t v = 0;
+        for (int i = 0, q = begin; i < clen + 15; ++i, q = (q + 1 == begin + clen) ? begin : q + 1) {
             const int x = pt.crossing[static_cast<std::size_t>(q)];
-            v = static_cast<std::uint16_t>((v << 2) | (pt.strand[static_cast<std::size_t>(q)] << 1) |
-                                           (is_positive(d.code(x)) ? 1 : 0));
+            v = (v << 2) | static_cast<std::uint32_t>((pt.strand[static_cast<std::size_t>(q)] << 1) |
+                                                      (is_positive(d.code(x)) ? 1 : 0));
+            if (i >= 15) {
+                const int p = begin + (i - 15) % clen;
+                sig[static_cast<std::size_t>(p)] = v;
+                least = std::min(least, v);
+            }
         }
-        sig[static_cast<std::size_t>(p)] = v;
-        least = std::min(least, v);
     }
     std::array<std::uint8_t, 3 * kMaxCrossings + 1> best;
     std::array<std::uint8_t, 3 * kMaxCrossings + 1> cand;
