@@ -34,11 +34,12 @@ namespace {
 
 constexpr int kMaxHalf = 4 * kMaxCrossings;
 
+// Trivially constructible, so the candidate table of every step costs nothing to set up.
 struct Candidate {
-    std::int16_t start = 0;    // first pass of the run
-    std::int16_t length = 0;   // passes in the run
-    std::int16_t distinct = 0; // crossings met
-    std::int8_t side = 1;      // 1: descending (over), 0: ascending (under)
+    std::int16_t start;    // first pass of the run
+    std::int16_t length;   // passes in the run
+    std::int16_t distinct; // crossings met
+    std::int8_t side;      // 1: descending (over), 0: ascending (under)
 };
 
 inline int half(int x, int slot) { return 4 * x + (slot >> 1); }
@@ -452,7 +453,8 @@ int reroute_arc(PolyState& s) {
     }
     std::array<Candidate, 2 * kMaxCrossings> cands;
     int count = 0;
-    std::array<std::int16_t, kMaxCrossings> stamp{};
+    std::array<std::int16_t, kMaxCrossings> stamp;
+    std::fill_n(stamp.begin(), n, static_cast<std::int16_t>(0));
     int mark = 0;
     for (int comp = 0; comp < pt.comps; ++comp) {
         const int begin = pt.start[static_cast<std::size_t>(comp)];
