@@ -137,43 +137,47 @@ void check_range(int value, int lo, int hi) {
 // Adds sign l^l_exp m^mpow U(u, p, q) * terms into the current target.
 void add_scaled(PolyState& s, const std::vector<FactorTerm>& terms, int l_exp, int m_sign, int u, int p, int q) {
     const std::vector<FactorTerm>& factor = factor_terms_for(s, u, p, q);
-    const std::uint32_t sign = (m_sign & 0x80) != 0 ? ~0U : 1U;
+    const Coef sign = (m_sign & 0x80) != 0 ? ~Coef{0} : Coef{1};
     const int mpow = m_sign & 0x7F;
+    double hsum = 0;
+    double fsum = 0;
+    for (const FactorTerm& f : factor) {
+        fsum += magnitude(f.coef);
+    }
     for (const FactorTerm& h : terms) {
-        const std::uint32_t c = h.coef * sign;
+        const Coef c = h.coef * sign;
+        hsum += magnitude(h.coef);
         for (const FactorTerm& f : factor) {
             target_at(s, h.l + f.l + l_exp, h.m + f.m + mpow) += c * f.coef;
         }
     }
+    s.mass += hsum * fsum;
 }
 
 // Takes the innermost frame off: its triangle as terms, cleared for reuse.
 std::vector<FactorTerm> take_frame(PolyState& s, Frame& f) {
     FrameAcc& acc = s.acc_pool[static_cast<std::size_t>(f.acc)];
     std::vector<FactorTerm> terms;
-    for (int r = acc.rmin; r <= acc.rmax; ++r) {
-        const std::size_t row = static_cast<std::size_t>(r * (242 - r));
-        const int jlo = std::max(0, acc.lmin + 120 - r);
-        const int jhi = std::min(240 - 2 * r, acc.lmax + 120 - r);
-        for (int j = jlo; j <= jhi; ++j) {
-            std::uint32_t& c = acc.cells[row + static_cast<std::size_t>(j)];
-            if (c != 0) {
-                terms.push_back(FactorTerm{j - 120 + r, acc.mbase + r, c});
-                c = 0;
+    if (acc.active) {
+        for (int m = acc.um_lo; m <= acc.um_hi; ++m) {
+            const auto row = static_cast<std::size_t>((m - acc.m0) * acc.width);
+            for (int l = acc.ul_lo; l <= acc.ul_hi; ++l) {
+                Coef& c = acc.cells[row + static_cast<std::size_t>(l - acc.l0)];
+                if (c != 0) {
+                    terms.push_back(FactorTerm{l, m, c});
+                    c = 0;
+                }
             }
         }
     }
-    acc.rmin = kTriangleRows;
-    acc.rmax = -1;
-    acc.lmin = 1000;
-    acc.lmax = -1000;
+    acc.active = false;
     s.free_accs.push_back(f.acc);
     return terms;
 }
 
 } // namespace
 
-std::uint32_t& target_at(PolyState& s, int lpow, int mpow) {
+Coef& target_at(PolyState& s, int lpow, int mpow) {
     if (s.frames.empty()) {
         return hpoly_at(s, lpow, mpow);
     }
@@ -183,11 +187,7 @@ std::uint32_t& target_at(PolyState& s, int lpow, int mpow) {
     if (r < 0 || r >= kTriangleRows || j < 0 || j > 240 - 2 * r) {
         throw LimitError("a term lies outside the coefficient triangle");
     }
-    acc.rmin = std::min(acc.rmin, r);
-    acc.rmax = std::max(acc.rmax, r);
-    acc.lmin = std::min(acc.lmin, lpow);
-    acc.lmax = std::max(acc.lmax, lpow);
-    return acc.cells[static_cast<std::size_t>(r * (242 - r) + j)];
+    return acc.at(lpow, mpow);
 }
 
 std::string canonical_key(const Diagram& d) {
@@ -257,7 +257,6 @@ bool enter_diagram(PolyState& s) {
     f.key = std::move(key);
     if (s.free_accs.empty()) {
         s.acc_pool.emplace_back();
-        s.acc_pool.back().cells.assign(kTriangleEntries, 0U);
         f.acc = static_cast<int>(s.acc_pool.size() - 1);
     } else {
         f.acc = s.free_accs.back();

@@ -32,6 +32,9 @@ void write_results(PolyState& s, PolyIo& io, std::ostream& out) {
     if (s.branch_counts[0] == 0) {
         return;
     }
+    if (s.mass >= kMaxMass) {
+        throw LimitError("the coefficients may have left 128 bits"); // never printed wrapped
+    }
     const std::string rows = format_rows(s);
     if (highest_row(s) >= 0) {
         append_or_fail(io, out, s.title + "\n" + rows + "\n");

@@ -14,6 +14,9 @@
 #include "poly.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
 
 namespace polycalc {
 
@@ -97,13 +100,15 @@ void leaf(PolyState& s, const Traversal& t) {
 
 } // namespace
 
-std::uint32_t& hpoly_at(PolyState& s, int lpow, int mpow) {
+Coef& hpoly_at(PolyState& s, int lpow, int mpow) {
     const int r = mpow - s.mbase;
     const int j = lpow + 120 - r;
     if (r < 0 || r >= kTriangleRows || j < 0 || j > 240 - 2 * r) {
         throw LimitError("a term lies outside the coefficient triangle");
     }
-    return s.hpoly[static_cast<std::size_t>(r * (242 - r) + j)];
+    const auto at = static_cast<std::size_t>(r * (242 - r) + j);
+    s.hpoly_used = std::max(s.hpoly_used, at + 1);
+    return s.hpoly[at];
 }
 
 // Builds the terms of U = delta^u F+^p F-^q with
@@ -129,13 +134,13 @@ const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int 
             for (const LeafTerm& f : factor) {
                 const int l = t.l + f.l + lr;
                 const int m = t.m + f.m + mr;
-                s.factor_grid[static_cast<std::size_t>(m * width + l)] += t.coef * static_cast<std::uint32_t>(f.coef);
+                s.factor_grid[static_cast<std::size_t>(m * width + l)] += t.coef * to_coef(f.coef);
             }
         }
         terms.clear();
         for (int m = 0; m <= 2 * mr; ++m) {
             for (int l = 0; l < width; ++l) {
-                const std::uint32_t c = s.factor_grid[static_cast<std::size_t>(m * width + l)];
+                const Coef c = s.factor_grid[static_cast<std::size_t>(m * width + l)];
                 if (c != 0) {
                     terms.push_back(FactorTerm{l - lr, m - mr, c});
                 }
@@ -156,21 +161,29 @@ const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int 
 
 void unlink_factors(PolyState& s) {
     s.factor_terms = &factor_terms_for(s, s.unknots, s.pos_clasps, s.neg_clasps);
+    s.factor_mass = 0;
+    for (const FactorTerm& t : *s.factor_terms) {
+        s.factor_mass += magnitude(t.coef);
+    }
 }
 
 void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k) {
-    const auto c = static_cast<std::uint32_t>(coef);
+    const Coef c = to_coef(coef);
+    s.mass += std::abs(static_cast<double>(coef)) * (k != 0 ? 1.0 + std::abs(static_cast<double>(mult)) : 1.0) *
+              s.factor_mass;
     for (const FactorTerm& t : *s.factor_terms) {
-        const std::uint32_t product = c * t.coef;
+        const Coef product = c * t.coef;
         target_at(s, a + t.l, b + t.m) += product;
         if (k != 0) {
-            target_at(s, a + t.l, b + k + t.m) += product * static_cast<std::uint32_t>(mult);
+            target_at(s, a + t.l, b + k + t.m) += product * to_coef(mult);
         }
     }
 }
 
 void begin_evaluation(PolyState& s) {
-    std::fill(s.hpoly.begin(), s.hpoly.end(), 0U);
+    std::fill_n(s.hpoly.begin(), s.hpoly_used, Coef{0});
+    s.hpoly_used = 0;
+    s.mass = 0;
     s.l_exp = 0;
     s.m_sign = 0;
     s.unknots = s.pos_clasps = s.neg_clasps = 0;
@@ -311,14 +324,82 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
     }
 }
 
-PolyState::PolyState() : hpoly(kTriangleEntries, 0U) { stack.reserve(kInitialStackBytes); }
+PolyState::PolyState() : hpoly(kTriangleEntries) { stack.reserve(kInitialStackBytes); }
+
+Coef& FrameAcc::at(int l, int m) {
+    if (!active) {
+        // The box is all zeros between frames; it is recentred on the first term.
+        if (rows == 0) {
+            rows = 8;
+            width = 33;
+            cells.assign(static_cast<std::size_t>(rows * width), Coef{0});
+        }
+        active = true;
+        m0 = m - rows / 2;
+        l0 = l - width / 2;
+        um_lo = ul_lo = 1 << 20;
+        um_hi = ul_hi = -(1 << 20);
+    } else if (m < m0 || m >= m0 + rows || l < l0 || l >= l0 + width) {
+        // Grow to cover (m, l), at least doubling the side that was too short.
+        int nm0 = m0;
+        int nrows = rows;
+        if (m < m0) {
+            nm0 = std::min(m, m0 - rows);
+            nrows = m0 + rows - nm0;
+        } else if (m >= m0 + rows) {
+            nrows = std::max(m - m0 + 1, 2 * rows);
+        }
+        int nl0 = l0;
+        int nwidth = width;
+        if (l < l0) {
+            nl0 = std::min(l, l0 - width);
+            nwidth = l0 + width - nl0;
+        } else if (l >= l0 + width) {
+            nwidth = std::max(l - l0 + 1, 2 * width);
+        }
+        std::vector<Coef> grown(static_cast<std::size_t>(nrows * nwidth), Coef{0});
+        for (int r = 0; r < rows; ++r) {
+            std::copy_n(cells.begin() + r * width, width, grown.begin() + (r + m0 - nm0) * nwidth + (l0 - nl0));
+        }
+        cells.swap(grown);
+        m0 = nm0;
+        l0 = nl0;
+        rows = nrows;
+        width = nwidth;
+    }
+    um_lo = std::min(um_lo, m);
+    um_hi = std::max(um_hi, m);
+    ul_lo = std::min(ul_lo, l);
+    ul_hi = std::max(ul_hi, l);
+    return cells[static_cast<std::size_t>((m - m0) * width + (l - l0))];
+}
+
+std::string coef_text(Coef v) {
+    const auto s = static_cast<SCoef>(v);
+    if (static_cast<std::int64_t>(s) == s) {
+        return std::to_string(static_cast<std::int64_t>(s));
+    }
+    Coef u = s < 0 ? Coef{0} - v : v;
+    char buf[48];
+    char* p = buf + sizeof buf;
+    do {
+        *--p = static_cast<char>('0' + static_cast<int>(u % 10));
+        u /= 10;
+    } while (u != 0);
+    if (s < 0) {
+        *--p = '-';
+    }
+    return std::string(p, buf + sizeof buf);
+}
 
 void PolyState::reset() {
     cur.ncross = 0;
     l_exp = m_sign = unknots = pos_clasps = neg_clasps = 0;
     mbase = 0;
     stack.clear();
-    std::fill(hpoly.begin(), hpoly.end(), 0U);
+    std::fill_n(hpoly.begin(), hpoly_used, Coef{0});
+    hpoly_used = 0;
+    mass = 0;
     branch_counts.fill(0);
     title.clear();
     file_name.clear();

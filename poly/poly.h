@@ -15,9 +15,13 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <cstdint>
 #include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -35,8 +39,8 @@ constexpr std::size_t kInitialStackBytes = 30000; // the stack grows past this w
 constexpr std::size_t kMaxTitle = 81;
 // MXT, the longest derived text (newline included).  Once 199 characters, which a Jones
 // line of a 100-crossing diagram exceeds; now beyond any text the coefficient triangle
-// can produce (at most 481 terms of at most 12 characters), so the limit only guards.
-constexpr int kMaxText = 8191;
+// can produce (at most 481 terms of at most 41 characters), so the limit only guards.
+constexpr int kMaxText = 32767;
 
 // Branch slots.  The opposite branch of slot s is s ^ 4; a-c is one strand, b-d the other.
 constexpr int kSlotA = 0;
@@ -76,6 +80,53 @@ struct Diagram {
     int code(int i) const { return crossing_code[static_cast<std::size_t>(i)]; }
 };
 
+// Coefficients are kept modulo 2^128 and read back as signed 128-bit numbers.  The
+// evaluation also adds up the magnitudes of all it adds (PolyState::mass); while that
+// bound stays below kMaxMass no sum can leave the signed range, so every coefficient
+// is exact, and a result beyond it is refused rather than printed wrapped.  (32-bit
+// coefficients, as once kept, wrap on 100-crossing braid closures.)
+using Coef = unsigned __int128;
+using SCoef = __int128;
+constexpr double kMaxMass = 1.2676506002282294e30; // 2^100
+inline Coef to_coef(long long v) { return static_cast<Coef>(static_cast<SCoef>(v)); }
+inline double magnitude(Coef v) {
+    const auto s = static_cast<SCoef>(v);
+    const auto low = static_cast<std::int64_t>(s);
+    if (low == s) { // the common case, without the 128-bit conversion
+        return low < 0 ? -static_cast<double>(low) : static_cast<double>(low);
+    }
+    return s < 0 ? -static_cast<double>(s) : static_cast<double>(s);
+}
+std::string coef_text(Coef v); // as a signed decimal number
+
+// Allocates zeroed memory (calloc, whose large blocks the system fills in only when a
+// page is first touched) and leaves value-initialised elements as they are, so a
+// triangle of which an evaluation uses a few rows costs only those rows.  Only for
+// vectors that never shrink and grow again within their capacity.
+template <class T>
+struct ZeroAllocator {
+    using value_type = T;
+    ZeroAllocator() = default;
+    template <class U>
+    ZeroAllocator(const ZeroAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        void* p = std::calloc(n, sizeof(T));
+        if (p == nullptr) {
+            throw std::bad_alloc();
+        }
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <class U>
+    void construct(U*) noexcept {} // the memory is zero already
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const ZeroAllocator&, const ZeroAllocator&) { return true; }
+};
+using CoefTriangle = std::vector<Coef, ZeroAllocator<Coef>>;
+
 // Raised when a limit of the fixed formats would be exceeded (a term outside the
 // coefficient triangle, an exponent that does not fit its byte).
 struct LimitError : std::runtime_error {
@@ -112,7 +163,7 @@ struct PassTable {
 struct FactorTerm {
     int l = 0;
     int m = 0;
-    std::uint32_t coef = 0;
+    Coef coef = 0;
 };
 
 // A diagram whose subtree is being collected on its own (see cache.cpp): the stack
@@ -127,14 +178,19 @@ struct Frame {
     int acc = 0; // its triangle in acc_pool
     std::string key;
 };
-// A frame's triangle: hpoly's layout with its own lowest m-power; rows rmin..rmax used.
+// A frame's sums: a dense box of m-powers [m0, m0 + rows) by l-powers [l0, l0 + width),
+// grown on demand and kept (all zeros) for the next frame, so a frame costs the spread
+// of its own terms, not a whole triangle.  um/ul: the powers used since it was opened.
 struct FrameAcc {
-    std::vector<std::uint32_t> cells;
-    int mbase = 0;
-    int rmin = kTriangleRows;
-    int rmax = -1;
-    int lmin = 1000; // l-powers used
-    int lmax = -1000;
+    std::vector<Coef> cells;
+    int mbase = 0; // the frame diagram's lowest m-power
+    int m0 = 0;
+    int l0 = 0;
+    int rows = 0;
+    int width = 0;
+    bool active = false;
+    int um_lo = 0, um_hi = -1, ul_lo = 0, ul_hi = -1;
+    Coef& at(int l, int m);
 };
 constexpr int kFrameMin = 7; // smallest diagram whose H is shared
 
@@ -150,9 +206,10 @@ struct PolyState {
     // Pending diagrams, each 8k+6 bytes: k records (code in the high nibble of byte 1),
     // then neg_clasps, pos_clasps, unknots, m_sign, l_exp, k.
     std::vector<std::uint8_t> stack;
-    // hpoly: row r holds 241-2r coefficients of l^(j-120+r) m^(mbase+r); arithmetic
-    // is modulo 2^32 and read back as signed 32-bit.
-    std::vector<std::uint32_t> hpoly;
+    // hpoly: row r holds 241-2r coefficients of l^(j-120+r) m^(mbase+r).
+    CoefTriangle hpoly;
+    std::size_t hpoly_used = kTriangleEntries; // cells at and beyond it are zero
+    double mass = 0; // sum of the magnitudes of everything added, a bound on every sum
     std::array<std::uint32_t, kMaxCrossings> branch_counts{};
     std::string title;
     std::string file_name;
@@ -162,8 +219,9 @@ struct PolyState {
     // Scratch space, reused: the smoothed copy of branch_at and the leaf factor cache.
     Diagram scratch;
     std::map<std::array<int, 3>, std::vector<FactorTerm>> factor_cache;
-    std::vector<std::uint32_t> factor_grid;
+    std::vector<Coef> factor_grid;
     const std::vector<FactorTerm>* factor_terms = nullptr; // U of the current leaf
+    double factor_mass = 0;                                // sum of its magnitudes
     // Frames and the store of shared H-polynomials (cache.cpp).
     std::vector<Frame> frames;
     std::vector<FrameAcc> acc_pool;
@@ -232,9 +290,9 @@ void switch_crossing(Diagram& d, int x);
 bool pop_diagram(PolyState& s);
 void unlink_factors(PolyState& s);
 void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k);
-std::uint32_t& hpoly_at(PolyState& s, int lpow, int mpow);
+Coef& hpoly_at(PolyState& s, int lpow, int mpow);
 // The coefficient in the innermost open frame, or in hpoly when there is none.
-std::uint32_t& target_at(PolyState& s, int lpow, int mpow);
+Coef& target_at(PolyState& s, int lpow, int mpow);
 // The terms of U = delta^u F+^p F-^q.
 const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int q);
 std::string canonical_key(const Diagram& d);

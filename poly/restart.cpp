@@ -3,7 +3,10 @@
 // Raw little-endian bytes:
 //   title[82] file-name[12] ncross l_exp m_sign unknots pos_clasps neg_clasps
 //   records[8*ncross] mbase(i16) reserved(4, zero) stack-size(u16) stack[stack-size]
-//   branch_counts(120 x i32) hpoly(14640 x i32)
+//   branch_counts(120 x i32) hpoly(14640 x i32) [hpoly-high(14640 x 12 bytes)]
+// The coefficients are kept to 128 bits; when every one fits in 32 bits (as it always
+// did in the original format) the file ends after hpoly, else bits 32..127 of each
+// follow.
 // Records carry the crossing code in the high nibble of their second byte, as on the
 // diagram stack.  Reading checks every field before anything is restored: sizes add
 // up exactly, links are symmetric and in range, codes are crossing codes, and every
@@ -11,6 +14,7 @@
 #include "poly.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace polycalc {
 
@@ -115,8 +119,18 @@ std::vector<std::uint8_t> write_restart(const PolyState& s) {
     for (std::uint32_t c : s.branch_counts) {
         put32(out, c);
     }
-    for (std::uint32_t c : s.hpoly) {
-        put32(out, c);
+    bool wide = false;
+    for (Coef c : s.hpoly) {
+        const auto v = static_cast<SCoef>(c);
+        wide = wide || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max();
+        put32(out, static_cast<std::uint32_t>(c));
+    }
+    if (wide) {
+        for (Coef c : s.hpoly) {
+            for (int k = 4; k < 16; ++k) {
+                out.push_back(static_cast<std::uint8_t>(c >> (8 * k)));
+            }
+        }
     }
     return out;
 }
@@ -145,7 +159,9 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
     }
     const std::size_t stack_size = p[after_records + 6] | (static_cast<std::size_t>(p[after_records + 7]) << 8);
     const std::size_t stack_at = after_records + 8;
-    if (bytes.size() != stack_at + stack_size + kCountBytes + kHpolyBytes) {
+    const std::size_t plain_size = stack_at + stack_size + kCountBytes + kHpolyBytes;
+    const bool wide = bytes.size() == plain_size + 3 * kHpolyBytes;
+    if (bytes.size() != plain_size && !wide) {
         return false;
     }
     const auto mbase = static_cast<std::int16_t>(p[after_records] | (p[after_records + 1] << 8));
@@ -184,9 +200,22 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
         s.branch_counts[i] = get32(h + 4 * i);
     }
     h += kCountBytes;
+    s.mass = 0;
     for (std::size_t i = 0; i < static_cast<std::size_t>(kTriangleEntries); ++i) {
-        s.hpoly[i] = get32(h + 4 * i);
+        Coef c = 0;
+        if (wide) {
+            c = get32(h + 4 * i);
+            const std::uint8_t* hi = h + kHpolyBytes + 12 * i;
+            for (int k = 0; k < 12; ++k) {
+                c |= static_cast<Coef>(hi[k]) << (32 + 8 * k);
+            }
+        } else {
+            c = to_coef(static_cast<std::int32_t>(get32(h + 4 * i)));
+        }
+        s.hpoly[i] = c;
+        s.mass += magnitude(c);
     }
+    s.hpoly_used = kTriangleEntries;
     s.frames.clear();
     s.branched = true; // resumed inside the skein tree: keep rerouting
     s.reroute_in_tree = true;

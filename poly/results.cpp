@@ -22,21 +22,19 @@ namespace {
 constexpr int kAccOffset = 1024;
 constexpr int kAccSize = 2 * kAccOffset + 1;
 
-std::int32_t entry(const PolyState& s, int r, int j) {
-    return static_cast<std::int32_t>(s.hpoly[static_cast<std::size_t>(r * (242 - r) + j)]);
-}
+Coef entry(const PolyState& s, int r, int j) { return s.hpoly[static_cast<std::size_t>(r * (242 - r) + j)]; }
 
 // Multiplies the polynomial in acc (x-powers, offset kAccOffset) by x^2 - 1; its
 // nonzero entries lie in [lo, hi], afterwards in [lo, hi + 2].
-void multiply_by_x2_minus_1(std::vector<std::uint32_t>& acc, int lo, int hi) {
+void multiply_by_x2_minus_1(std::vector<Coef>& acc, int lo, int hi) {
     for (int p = hi + 2; p >= lo; --p) {
-        const std::uint32_t lower = p - 2 >= lo ? acc[static_cast<std::size_t>(p - 2)] : 0U;
+        const Coef lower = p - 2 >= lo ? acc[static_cast<std::size_t>(p - 2)] : Coef{0};
         acc[static_cast<std::size_t>(p)] = lower - acc[static_cast<std::size_t>(p)];
     }
 }
 
 // Divides by x^2 - 1 from the low end; false when the division is inexact.
-bool divide_by_x2_minus_1(std::vector<std::uint32_t>& acc) {
+bool divide_by_x2_minus_1(std::vector<Coef>& acc) {
     int lo = 0;
     while (lo < kAccSize && acc[static_cast<std::size_t>(lo)] == 0) {
         ++lo;
@@ -48,9 +46,9 @@ bool divide_by_x2_minus_1(std::vector<std::uint32_t>& acc) {
     while (acc[static_cast<std::size_t>(hi)] == 0) {
         --hi;
     }
-    std::vector<std::uint32_t> q(acc.size(), 0U);
+    std::vector<Coef> q(acc.size(), Coef{0});
     for (int j = lo; j <= hi; ++j) {
-        const std::uint32_t lower = j - 2 >= lo ? q[static_cast<std::size_t>(j - 2)] : 0U;
+        const Coef lower = j - 2 >= lo ? q[static_cast<std::size_t>(j - 2)] : Coef{0};
         q[static_cast<std::size_t>(j)] = lower - acc[static_cast<std::size_t>(j)];
     }
     if (hi - 1 >= lo && q[static_cast<std::size_t>(hi - 1)] != 0) {
@@ -97,13 +95,13 @@ struct TextBuilder {
 };
 
 struct ValueSums {
-    std::uint32_t v0 = 0, v1 = 0, v2 = 0, sum3 = 0, sum4 = 0;
+    Coef v0 = 0, v1 = 0, v2 = 0, sum3 = 0, sum4 = 0;
 };
 
 int mod(int a, int m) { return ((a % m) + m) % m; }
 
 // Builds the text of acc; when sums is given, accumulates the values at even offsets.
-bool build_text(const std::vector<std::uint32_t>& acc, int ncomp, TextBuilder& tb, ValueSums* sums) {
+bool build_text(const std::vector<Coef>& acc, int ncomp, TextBuilder& tb, ValueSums* sums) {
     int lo = 0;
     while (lo < kAccSize && acc[static_cast<std::size_t>(lo)] == 0) {
         ++lo;
@@ -120,15 +118,15 @@ bool build_text(const std::vector<std::uint32_t>& acc, int ncomp, TextBuilder& t
     static constexpr int kS6[] = {0, 1, 1, 0, -1, -1};
     for (int p = lo; p <= hi; ++p) {
         const int offset = p - kAccOffset;
-        const auto v = static_cast<std::int32_t>(acc[static_cast<std::size_t>(p)]);
+        const Coef v = acc[static_cast<std::size_t>(p)];
         bool appended = false;
         if (offset == 0) {
-            if (!tb.add("[") || !tb.add(std::to_string(v)) || !tb.add("]")) {
+            if (!tb.add("[") || !tb.add(coef_text(v)) || !tb.add("]")) {
                 return false;
             }
             appended = true;
         } else if (mod(offset, 2) == parity) {
-            if (!tb.add(std::to_string(v))) {
+            if (!tb.add(coef_text(v))) {
                 return false;
             }
             appended = true;
@@ -138,12 +136,11 @@ bool build_text(const std::vector<std::uint32_t>& acc, int ncomp, TextBuilder& t
         }
         if (sums != nullptr && mod(offset, 2) == 0) {
             const int q = offset / 2;
-            const auto uv = static_cast<std::uint32_t>(v);
-            sums->v0 += static_cast<std::uint32_t>(q) * static_cast<std::uint32_t>(q - 1) * uv;
-            sums->v1 += (mod(q, 2) == 0 ? 1U : ~0U) * uv;
-            sums->v2 += static_cast<std::uint32_t>(kR4[mod(q, 4)]) * uv;
-            sums->sum3 += static_cast<std::uint32_t>(kR6[mod(q, 6)]) * uv;
-            sums->sum4 += static_cast<std::uint32_t>(kS6[mod(q, 6)]) * uv;
+            sums->v0 += to_coef(q) * to_coef(q - 1) * v;
+            sums->v1 += (mod(q, 2) == 0 ? Coef{1} : ~Coef{0}) * v;
+            sums->v2 += to_coef(kR4[mod(q, 4)]) * v;
+            sums->sum3 += to_coef(kR6[mod(q, 6)]) * v;
+            sums->sum4 += to_coef(kS6[mod(q, 6)]) * v;
         }
     }
     return tb.add("\n");
@@ -154,9 +151,9 @@ bool build_text(const std::vector<std::uint32_t>& acc, int ncomp, TextBuilder& t
 int highest_row(const PolyState& s) {
     // Rows are stored one after another, so the last nonzero cell lies in the top row.
     // Blocks of 16 cells are OR-ed together (the high rows are usually empty).
-    int end = kTriangleEntries;
+    int end = static_cast<int>(s.hpoly_used);
     while (end >= 16) {
-        std::uint32_t any = 0;
+        Coef any = 0;
         for (int k = 1; k <= 16; ++k) {
             any |= s.hpoly[static_cast<std::size_t>(end - k)];
         }
@@ -210,10 +207,10 @@ std::string format_rows(const PolyState& s) {
         for (int j = lo; j <= hi; ++j) {
             if (j == c) {
                 out += '[';
-                out += std::to_string(entry(s, r, j));
+                out += coef_text(entry(s, r, j));
                 out += ']';
             } else {
-                out += std::to_string(entry(s, r, j));
+                out += coef_text(entry(s, r, j));
             }
             if (j != hi) {
                 out += " ";
@@ -228,11 +225,11 @@ std::string format_rows(const PolyState& s) {
 }
 
 int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
-    std::vector<std::uint32_t> jones(kAccSize, 0U);
-    std::vector<std::uint32_t> alex(kAccSize, 0U);
+    std::vector<Coef> jones(kAccSize, Coef{0});
+    std::vector<Coef> alex(kAccSize, Coef{0});
     const int top = highest_row(s);
     const int fmin = s.mbase;
-    std::uint32_t coefficient_sum = 0;
+    Coef coefficient_sum = 0;
     // Horner in (x^2-1) from the top row: afterwards the accumulators hold
     // sum over rows r of Q_r(x) (x^2-1)^r, r = f - mbase.
     int jlo = kAccSize; // nonzero ranges of the accumulators
@@ -250,12 +247,12 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
         }
         const int f = fmin + r;
         for (int j = 0; j <= 240 - 2 * r; ++j) {
-            const std::int32_t c = entry(s, r, j);
+            const Coef c = entry(s, r, j);
             if (c == 0) {
                 continue;
             }
             const int k = j - 120 + r;
-            const std::uint32_t sc = static_cast<std::uint32_t>(row_sign(k, f)) * static_cast<std::uint32_t>(c);
+            const Coef sc = to_coef(row_sign(k, f)) * c;
             const int jp = kAccOffset + 2 * k - f;
             const int ap = kAccOffset - f;
             jones[static_cast<std::size_t>(jp)] += sc;
@@ -264,7 +261,7 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
             jhi = std::max(jhi, jp);
             alo = std::min(alo, ap);
             ahi = std::max(ahi, ap);
-            coefficient_sum += static_cast<std::uint32_t>(c);
+            coefficient_sum += c;
         }
     }
     // The rows of negative m-powers still carry (x^2-1)^-mbase too many.
@@ -295,8 +292,9 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
     lines.vals[0] = static_cast<std::int16_t>(sums.v0 & 0xFFFF);
     lines.vals[1] = static_cast<std::int16_t>(sums.v1 & 0xFFFF);
     lines.vals[2] = static_cast<std::int16_t>(sums.v2 & 0xFFFF);
-    lines.vals[3] = static_cast<std::int16_t>(static_cast<std::int32_t>(sums.sum3) / 2);
-    lines.vals[4] = static_cast<std::int16_t>(static_cast<std::int32_t>(sums.sum4) / 2);
+    // The values are the low bits of 32-bit sums, as they always were.
+    lines.vals[3] = static_cast<std::int16_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(sums.sum3)) / 2);
+    lines.vals[4] = static_cast<std::int16_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(sums.sum4)) / 2);
     lines.vals[5] = static_cast<std::int16_t>(coefficient_sum & 0xFFFF);
     return 0;
 }

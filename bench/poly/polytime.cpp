@@ -6,6 +6,8 @@
 //     polytime <knotfile>
 #include "poly.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -39,6 +41,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open %s\n", argv[1]);
         return 2;
     }
+    // Repeated runs should see a warm heap, as calls inside a long-running process (the
+    // peer's, timed inside Python) do: freed blocks are kept instead of being returned
+    // to the system and faulted in again by the next run.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     std::ostringstream buf;
     buf << in.rdbuf();
     DiscardIo io(buf.str());

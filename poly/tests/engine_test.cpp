@@ -117,39 +117,88 @@ TEST(Engine, SmallDiagramsByHand) {
 // An interruption at any step, then "poly -r", writes exactly what an uninterrupted
 // run writes.
 TEST(Checkpoint, ResumeGivesTheUninterruptedResults) {
-    // The torus knot T(3,7): large enough that shared subdiagrams nest several deep.
-    std::vector<int> word;
-    for (int i = 0; i < 7; ++i) {
-        word.insert(word.end(), {1, 2});
-    }
-    const polytest::BraidLink link = polytest::braid_closure(3, word);
-    const std::string text = "T(3,7)\n" + link.knot_file_block;
-    const std::string plain = polytest::run_on_text(text);
-    ASSERT_FALSE(plain.empty());
-    long total_steps = 0;
+    struct Case {
+        std::string text;
+        bool wide; // some partial sums leave 32 bits: the restart file carries the high words
+    };
+    std::vector<Case> cases;
     {
-        polytest::MemoryIo io;
-        io.knot_files["k"] = text;
-        polytest::StepCheckpoint never(-1);
-        std::ostringstream out;
-        ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &never), 0);
-        total_steps = never.steps();
+        // The torus knot T(3,7): large enough that shared subdiagrams nest several deep.
+        std::vector<int> word;
+        for (int i = 0; i < 7; ++i) {
+            word.insert(word.end(), {1, 2});
+        }
+        cases.push_back({"T(3,7)\n" + polytest::braid_closure(3, word).knot_file_block, false});
     }
-    ASSERT_GT(total_steps, 50);
-    for (long at = 1; at < total_steps; at += 1 + at / 40) {
-        SCOPED_TRACE(at);
-        polytest::MemoryIo io;
-        io.knot_files["k"] = text;
-        polytest::StepCheckpoint cp(at);
-        std::ostringstream out;
-        ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &cp), 0);
-        EXPECT_EQ(out.str(), polycalc::msg::kCheckpointWritten);
-        EXPECT_TRUE(io.results.empty());
-        ASSERT_TRUE(io.restart.has_value());
-        std::ostringstream resumed;
-        ASSERT_EQ(polycalc::run_poly({"-r"}, io, resumed, nullptr), 0);
-        EXPECT_EQ(io.results, plain);
+    {
+        // T(2,7) beside forty separate circles: delta^40 has coefficients up to C(40,20).
+        std::string block = polytest::braid_closure(2, {1, 1, 1, 1, 1, 1, 1}).knot_file_block;
+        for (int k = 8; k < 48; ++k) {
+            const std::string c = std::to_string(k);
+            block += c + "+" + c + "b" + c + "a" + c + "d" + c + "c\n";
+        }
+        cases.push_back({"T(2,7) and forty circles\n" + block + "\n", true});
     }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, c.text.find('\n')));
+        const std::string plain = polytest::run_on_text(c.text);
+        ASSERT_FALSE(plain.empty());
+        long total_steps = 0;
+        {
+            polytest::MemoryIo io;
+            io.knot_files["k"] = c.text;
+            polytest::StepCheckpoint never(-1);
+            std::ostringstream out;
+            ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &never), 0);
+            total_steps = never.steps();
+        }
+        ASSERT_GT(total_steps, 40);
+        bool saw_wide = false;
+        for (long at = 1; at < total_steps; at += 1 + at / 40) {
+            SCOPED_TRACE(at);
+            polytest::MemoryIo io;
+            io.knot_files["k"] = c.text;
+            polytest::StepCheckpoint cp(at);
+            std::ostringstream out;
+            ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &cp), 0);
+            EXPECT_EQ(out.str(), polycalc::msg::kCheckpointWritten);
+            EXPECT_TRUE(io.results.empty());
+            ASSERT_TRUE(io.restart.has_value());
+            // Header of 100 bytes (crossing count at 94), records, mbase, reserved, the
+            // stack with its size, counters and coefficients, then the high words.
+            const std::vector<std::uint8_t>& r = *io.restart;
+            const std::size_t records_end = 100 + 8 * static_cast<std::size_t>(r[94]);
+            const std::size_t stack = r[records_end + 6] | (static_cast<std::size_t>(r[records_end + 7]) << 8);
+            const std::size_t plain_size = records_end + 8 + stack + 4 * 120 + 4 * 14640;
+            ASSERT_TRUE(r.size() == plain_size || r.size() == plain_size + 12 * 14640);
+            saw_wide = saw_wide || r.size() != plain_size;
+            std::ostringstream resumed;
+            ASSERT_EQ(polycalc::run_poly({"-r"}, io, resumed, nullptr), 0);
+            EXPECT_EQ(io.results, plain);
+        }
+        EXPECT_EQ(saw_wide, c.wide);
+    }
+}
+
+// Coefficients beyond 32 bits are printed exactly: forty separate circles give
+// delta^39 = (-1)^39 (l + 1/l)^39 m^-39, whose middle coefficients are C(39, 19).
+TEST(Engine, CoefficientsBeyondThirtyTwoBits) {
+    std::string block = "forty circles\n";
+    for (int k = 1; k <= 40; ++k) {
+        const std::string c = std::to_string(k);
+        block += c + "+" + c + "b" + c + "a" + c + "d" + c + "c\n";
+    }
+    const auto records = polytest::parse_results(polytest::run_on_text(block + "\n"));
+    ASSERT_EQ(records.size(), 1U);
+    const polytest::Laurent2 h = polytest::rows_to_poly(records[0].rows, -39);
+    polytest::Laurent2 expected;
+    long long binom = 1;
+    for (int i = 0; i <= 39; ++i) {
+        expected[{39 - 2 * i, -39}] = -binom;
+        binom = binom * (39 - i) / (i + 1);
+    }
+    EXPECT_EQ(h, expected);
+    EXPECT_EQ(h.at({1, -39}), -68923264410LL);
 }
 
 TEST(Checkpoint, DamagedRestartFilesAreRefused) {

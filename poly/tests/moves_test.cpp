@@ -86,7 +86,7 @@ int face_count(const polycalc::Diagram& d) {
 }
 
 // H of the state's diagram with its monomial and counters, by plain branching.
-std::vector<std::uint32_t> plain_h(polycalc::PolyState s) {
+polycalc::CoefTriangle plain_h(polycalc::PolyState s) {
     s.options.full = false;
     EXPECT_EQ(polycalc::evaluate_diagram(s, nullptr), polycalc::EvalOutcome::Finished);
     return s.hpoly;

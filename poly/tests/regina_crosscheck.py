@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Cross-check of poly against Regina's homflyLM on random braid closures (run by hand).
 
-    regina-python poly/tests/regina_crosscheck.py <poly-binary> [count] [max-crossings]
+    regina-python poly/tests/regina_crosscheck.py <poly-binary> [count] [max-crossings] [strands]
+
+With `strands` every closure has that many strands and at least half of max-crossings
+crossings (Regina's treewidth algorithm makes these large ones quick).
 
 Writes every diagram as a knot file, runs poly on it in a scratch directory, reads the
 rows of H back and compares them with Regina's homflyLM of the same PD code.  Prints
@@ -45,11 +48,12 @@ def main():
     poly_bin = os.path.abspath(sys.argv[1])
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 200
     maxc = int(sys.argv[3]) if len(sys.argv) > 3 else 60
+    fixed = int(sys.argv[4]) if len(sys.argv) > 4 else 0
     rng = random.Random(7)
     work = tempfile.mkdtemp()
     for case in range(count):
-        strands = rng.randint(2, 6)
-        length = rng.randint(4, maxc)
+        strands = fixed or rng.randint(2, 6)
+        length = rng.randint(maxc // 2, maxc) if fixed else rng.randint(4, maxc)
         word = [rng.choice([1, -1, 1]) * rng.randint(1, strands - 1) for _ in range(length)]
         if not all(any(abs(g) == k for g in word) for k in range(1, strands)):
             continue
@@ -62,7 +66,7 @@ def main():
         out = subprocess.run([poly_bin, path], cwd=work, capture_output=True, text=True, timeout=600).stdout
         link = regina.Link.fromPD(pd)
         ours = parse_rows(out, 1 - link.countComponents())
-        h = link.homflyLM()
+        h = link.homflyLM(regina.ALG_TREEWIDTH) if fixed else link.homflyLM()
         theirs = {}
         for lm, c in _terms(h):
             theirs[lm] = theirs.get(lm, 0) + c
