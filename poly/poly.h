@@ -222,6 +222,8 @@ struct PolyState {
     std::vector<Coef> factor_grid;
     const std::vector<FactorTerm>* factor_terms = nullptr; // U of the current leaf
     double factor_mass = 0;                                // sum of its magnitudes
+    std::vector<Coef> jones_acc; // scratch of the derivation, all zero between diagrams
+    std::vector<Coef> alex_acc;
     // Frames and the store of shared H-polynomials (cache.cpp).
     std::vector<Frame> frames;
     std::vector<FrameAcc> acc_pool;

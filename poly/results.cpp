@@ -33,32 +33,31 @@ void multiply_by_x2_minus_1(std::vector<Coef>& acc, int lo, int hi) {
     }
 }
 
-// Divides by x^2 - 1 from the low end; false when the division is inexact.
-bool divide_by_x2_minus_1(std::vector<Coef>& acc) {
-    int lo = 0;
-    while (lo < kAccSize && acc[static_cast<std::size_t>(lo)] == 0) {
+// Narrows [lo, hi] to the nonzero entries of acc inside it (lo > hi when none).
+void trim(const std::vector<Coef>& acc, int& lo, int& hi) {
+    while (lo <= hi && acc[static_cast<std::size_t>(lo)] == 0) {
         ++lo;
     }
-    if (lo == kAccSize) {
-        return true;
-    }
-    int hi = kAccSize - 1;
-    while (acc[static_cast<std::size_t>(hi)] == 0) {
+    while (hi >= lo && acc[static_cast<std::size_t>(hi)] == 0) {
         --hi;
     }
-    std::vector<Coef> q(acc.size(), Coef{0});
+}
+
+// Divides by x^2 - 1 from the low end, in place; the nonzero entries lie in [lo, hi]
+// before and after.  False when the division is inexact.
+bool divide_by_x2_minus_1(std::vector<Coef>& acc, int& lo, int& hi) {
+    trim(acc, lo, hi);
+    if (lo > hi) {
+        return true;
+    }
+    // q[j] = q[j-2] - acc[j]; q(x) (x^2 - 1) = acc(x), q[j] the coefficient of x^(j - offset).
     for (int j = lo; j <= hi; ++j) {
-        const Coef lower = j - 2 >= lo ? q[static_cast<std::size_t>(j - 2)] : Coef{0};
-        q[static_cast<std::size_t>(j)] = lower - acc[static_cast<std::size_t>(j)];
+        const Coef lower = j - 2 >= lo ? acc[static_cast<std::size_t>(j - 2)] : Coef{0};
+        acc[static_cast<std::size_t>(j)] = lower - acc[static_cast<std::size_t>(j)];
     }
-    if (hi - 1 >= lo && q[static_cast<std::size_t>(hi - 1)] != 0) {
+    if ((hi - 1 >= lo && acc[static_cast<std::size_t>(hi - 1)] != 0) || acc[static_cast<std::size_t>(hi)] != 0) {
         return false;
     }
-    if (q[static_cast<std::size_t>(hi)] != 0) {
-        return false;
-    }
-    // q(x) (x^2 - 1) = acc(x), q[j] the coefficient of x^(j - offset) like acc.
-    acc.swap(q);
     return true;
 }
 
@@ -101,14 +100,11 @@ struct ValueSums {
 int mod(int a, int m) { return ((a % m) + m) % m; }
 
 // Builds the text of acc; when sums is given, accumulates the values at even offsets.
-bool build_text(const std::vector<Coef>& acc, int ncomp, TextBuilder& tb, ValueSums* sums) {
-    int lo = 0;
-    while (lo < kAccSize && acc[static_cast<std::size_t>(lo)] == 0) {
-        ++lo;
-    }
-    int hi = kAccSize - 1;
-    while (hi >= 0 && acc[static_cast<std::size_t>(hi)] == 0) {
-        --hi;
+// Writes the text of acc, whose nonzero entries lie in [lo, hi].
+bool build_text(const std::vector<Coef>& acc, int lo, int hi, int ncomp, TextBuilder& tb, ValueSums* sums) {
+    trim(acc, lo, hi);
+    if (lo > hi) {
+        lo = hi = kAccOffset;
     }
     lo = std::min(lo, kAccOffset);
     hi = std::max(hi, kAccOffset);
@@ -225,8 +221,13 @@ std::string format_rows(const PolyState& s) {
 }
 
 int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
-    std::vector<Coef> jones(kAccSize, Coef{0});
-    std::vector<Coef> alex(kAccSize, Coef{0});
+    // Two accumulators kept in the state and all zero between calls.
+    if (s.jones_acc.empty()) {
+        s.jones_acc.assign(kAccSize, Coef{0});
+        s.alex_acc.assign(kAccSize, Coef{0});
+    }
+    std::vector<Coef>& jones = s.jones_acc;
+    std::vector<Coef>& alex = s.alex_acc;
     const int top = highest_row(s);
     const int fmin = s.mbase;
     Coef coefficient_sum = 0;
@@ -266,7 +267,7 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
     }
     // The rows of negative m-powers still carry (x^2-1)^-mbase too many.
     for (int t = 0; t < -fmin; ++t) {
-        if (!divide_by_x2_minus_1(jones) || !divide_by_x2_minus_1(alex)) {
+        if (!divide_by_x2_minus_1(jones, jlo, jhi) || !divide_by_x2_minus_1(alex, alo, ahi)) {
             out << msg::kVpolyDivide;
             throw EndRun{1};
         }
@@ -274,16 +275,18 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
     s.ncomp = 1 - s.mbase;
     TextBuilder jt;
     ValueSums sums;
-    if (!build_text(jones, s.ncomp, jt, &sums)) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, msg::kMxtFormat, jt.would_be);
-        out << buf;
-        return 1;
-    }
+    const bool jones_ok = build_text(jones, jlo, jhi, s.ncomp, jt, &sums);
     TextBuilder at;
-    if (!build_text(alex, s.ncomp, at, nullptr)) {
+    const bool alex_ok = jones_ok && build_text(alex, alo, ahi, s.ncomp, at, nullptr);
+    if (jlo <= jhi) {
+        std::fill(jones.begin() + jlo, jones.begin() + jhi + 1, Coef{0});
+    }
+    if (alo <= ahi) {
+        std::fill(alex.begin() + alo, alex.begin() + ahi + 1, Coef{0});
+    }
+    if (!jones_ok || !alex_ok) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, msg::kMxtFormat, at.would_be);
+        std::snprintf(buf, sizeof buf, msg::kMxtFormat, jones_ok ? at.would_be : jt.would_be);
         out << buf;
         return 1;
     }
