@@ -191,11 +191,15 @@ Coef& target_at(PolyState& s, int lpow, int mpow) {
 }
 
 std::string canonical_key(const Diagram& d) {
+    PassTable pt;
+    build_passes(d, pt);
+    return canonical_key(d, pt);
+}
+
+std::string canonical_key(const Diagram& d, const PassTable& pt) {
     std::size_t len = 0;
     // Only starts whose next passes look least (strand and type of sixteen passes, an
     // invariant of the pass, read with a rolling window) are tried.
-    PassTable pt;
-    build_passes(d, pt);
     std::array<std::uint32_t, 2 * kMaxCrossings> sig;
     std::uint32_t least = 0xFFFFFFFFU;
     for (int comp = 0; comp < pt.comps; ++comp) {
@@ -239,7 +243,7 @@ bool enter_diagram(PolyState& s) {
     if (!s.options.full || s.cur.ncross < kFrameMin) {
         return false;
     }
-    std::string key = canonical_key(s.cur);
+    std::string key = canonical_key(s.cur, s.passes); // the passes of the step that found no move
     if (key.empty()) {
         return false;
     }

@@ -298,6 +298,8 @@ Coef& target_at(PolyState& s, int lpow, int mpow);
 // The terms of U = delta^u F+^p F-^q.
 const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int q);
 std::string canonical_key(const Diagram& d);
+// The same, given the pass table of d.
+std::string canonical_key(const Diagram& d, const PassTable& pt);
 bool enter_diagram(PolyState& s);
 void close_finished_frames(PolyState& s);
 void flush_frames(PolyState& s);
