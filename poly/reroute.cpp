@@ -42,7 +42,9 @@ struct Candidate {
     std::int8_t side;      // 1: descending (over), 0: ascending (under)
 };
 
-inline int half(int x, int slot) { return 4 * x + (slot >> 1); }
+inline int half(int x, int slot) {
+    return 4 * x + (slot >> 1);
+}
 
 bool is_exit(const Diagram& d, int x, int slot) {
     return slot == kSlotA || (strand_of(slot) == 1 && slot == exit_slot(d.code(x)));
@@ -63,13 +65,14 @@ struct Rerouter {
     std::array<std::int16_t, kMaxHalf + 1> dfirst;
     std::array<std::int16_t, kMaxHalf> dhalf;
     int dfaces = 0;
-    std::array<std::int16_t, kMaxHalf> uf;      // union-find over faces, identity outside `touched`
+    std::array<std::int16_t, kMaxHalf> uf; // union-find over faces, identity outside `touched`
     std::array<std::int16_t, kMaxHalf> touched;
     int ntouched = 0;
-    std::array<std::int16_t, kMaxHalf> seen;      // BFS stamps per class root
+    std::array<std::int16_t, kMaxHalf> seen; // BFS stamps per class root
     std::int16_t stamp = 0;
 
-    Rerouter(const Diagram& diagram, const PassTable& passes) : d(diagram), pt(passes), n(diagram.ncross) {
+    Rerouter(const Diagram& diagram, const PassTable& passes)
+        : d(diagram), pt(passes), n(diagram.ncross) {
         std::fill_n(dface.begin(), 4 * n, static_cast<std::int16_t>(-1));
         std::fill_n(dfirst.begin(), 4 * n + 1, static_cast<std::int16_t>(0));
         for (int h = 0; h < 4 * n; ++h) {
@@ -88,13 +91,14 @@ struct Rerouter {
             ++dfirst[static_cast<std::size_t>(dface[static_cast<std::size_t>(h)] + 1)];
         }
         for (int f = 0; f < dfaces; ++f) {
-            dfirst[static_cast<std::size_t>(f + 1)] =
-                static_cast<std::int16_t>(dfirst[static_cast<std::size_t>(f + 1)] + dfirst[static_cast<std::size_t>(f)]);
+            dfirst[static_cast<std::size_t>(f + 1)] = static_cast<std::int16_t>(
+                dfirst[static_cast<std::size_t>(f + 1)] + dfirst[static_cast<std::size_t>(f)]);
         }
         std::array<std::int16_t, kMaxHalf> fill;
         std::copy_n(dfirst.begin(), dfaces, fill.begin());
         for (int h = 0; h < 4 * n; ++h) {
-            dhalf[static_cast<std::size_t>(fill[static_cast<std::size_t>(dface[static_cast<std::size_t>(h)])]++)] =
+            dhalf[static_cast<std::size_t>(
+                fill[static_cast<std::size_t>(dface[static_cast<std::size_t>(h)])]++)] =
                 static_cast<std::int16_t>(h);
         }
         for (int f = 0; f < dfaces; ++f) {
@@ -117,7 +121,9 @@ struct Rerouter {
             touched[static_cast<std::size_t>(ntouched++)] = static_cast<std::int16_t>(f);
         }
     }
-    int face_of_link(int x, int slot) const { return dface[static_cast<std::size_t>(half(x, slot))]; }
+    int face_of_link(int x, int slot) const {
+        return dface[static_cast<std::size_t>(half(x, slot))];
+    }
     int far_face(int x, int slot) const {
         const Link l = d.at(x, slot);
         return dface[static_cast<std::size_t>(half(l.nb, l.slot))];
@@ -143,7 +149,8 @@ struct Rerouter {
             const int exit = pass_exit(last);
             unite(face_of_link(x, exit), far_face(x, exit));
         }
-        const int from = find(face_of_link(pt.crossing[static_cast<std::size_t>(pp)], pass_exit(pp)));
+        const int from =
+            find(face_of_link(pt.crossing[static_cast<std::size_t>(pp)], pass_exit(pp)));
         const int to = find(face_of_link(pt.crossing[static_cast<std::size_t>(q)], pass_entry(q)));
         bool found = from == to;
         if (!found) {
@@ -162,14 +169,16 @@ struct Rerouter {
                 for (int i = 0; i < nl && !found; ++i) {
                     const int root = layer[static_cast<std::size_t>(i)];
                     auto expand = [&](int f) {
-                        for (int e = dfirst[static_cast<std::size_t>(f)]; e < dfirst[static_cast<std::size_t>(f + 1)]; ++e) {
+                        for (int e = dfirst[static_cast<std::size_t>(f)];
+                             e < dfirst[static_cast<std::size_t>(f + 1)]; ++e) {
                             const int h = dhalf[static_cast<std::size_t>(e)];
                             const Link l = d.at(h >> 2, (h & 3) << 1);
                             const int g = find(dface[static_cast<std::size_t>(half(l.nb, l.slot))]);
                             if (seen[static_cast<std::size_t>(g)] != stamp) {
                                 seen[static_cast<std::size_t>(g)] = stamp;
                                 found = found || g == to;
-                                next_layer[static_cast<std::size_t>(nn++)] = static_cast<std::int16_t>(g);
+                                next_layer[static_cast<std::size_t>(nn++)] =
+                                    static_cast<std::int16_t>(g);
                             }
                         }
                     };
@@ -195,11 +204,15 @@ struct Rerouter {
 
     int next_pass(int p) const {
         const int comp = pt.comp[static_cast<std::size_t>(p)];
-        return p + 1 == pt.start[static_cast<std::size_t>(comp + 1)] ? pt.start[static_cast<std::size_t>(comp)] : p + 1;
+        return p + 1 == pt.start[static_cast<std::size_t>(comp + 1)]
+                   ? pt.start[static_cast<std::size_t>(comp)]
+                   : p + 1;
     }
     int prev_pass(int p) const {
         const int comp = pt.comp[static_cast<std::size_t>(p)];
-        return p == pt.start[static_cast<std::size_t>(comp)] ? pt.start[static_cast<std::size_t>(comp + 1)] - 1 : p - 1;
+        return p == pt.start[static_cast<std::size_t>(comp)]
+                   ? pt.start[static_cast<std::size_t>(comp + 1)] - 1
+                   : p - 1;
     }
     int pass_exit(int p) const {
         const int x = pt.crossing[static_cast<std::size_t>(p)];
@@ -244,7 +257,8 @@ struct Rerouter {
         std::fill_n(used.begin(), n, false);
         for (int x = 0; x < n; ++x) {
             for (int t = 0; t < 8; t += 2) {
-                present[static_cast<std::size_t>(half(x, t))] = inrun[static_cast<std::size_t>(x)] == 0;
+                present[static_cast<std::size_t>(half(x, t))] =
+                    inrun[static_cast<std::size_t>(x)] == 0;
             }
         }
         present[static_cast<std::size_t>(half(P, sP))] = false;
@@ -260,13 +274,15 @@ struct Rerouter {
                 }
                 Link l = d.at(x, t);
                 for (int guard = 0; inrun[static_cast<std::size_t>(l.nb)] != 0; ++guard) {
-                    if (inrun[static_cast<std::size_t>(l.nb)] != 1 || strand_of(l.slot) == c.side || guard > n) {
+                    if (inrun[static_cast<std::size_t>(l.nb)] != 1 || strand_of(l.slot) == c.side ||
+                        guard > n) {
                         throw InternalError("reroute: an edge off the run leads into the run");
                     }
                     used[static_cast<std::size_t>(l.nb)] = true;
                     l = d.at(l.nb, l.slot ^ 4);
                 }
-                partner[static_cast<std::size_t>(h)] = static_cast<std::int16_t>(half(l.nb, l.slot));
+                partner[static_cast<std::size_t>(h)] =
+                    static_cast<std::int16_t>(half(l.nb, l.slot));
             }
         }
         int circles = 0;
@@ -284,7 +300,8 @@ struct Rerouter {
                 const Link l = d.at(x, t);
                 x = l.nb;
                 t = l.slot ^ 4;
-                if (++guard > n || inrun[static_cast<std::size_t>(x)] != 1 || strand_of(t) == c.side) {
+                if (++guard > n || inrun[static_cast<std::size_t>(x)] != 1 ||
+                    strand_of(t) == c.side) {
                     throw InternalError("reroute: a circle under the run does not close");
                 }
             } while (x != y);
@@ -318,15 +335,16 @@ struct Rerouter {
             }
         }
         for (int f = 0; f < faces; ++f) {
-            first[static_cast<std::size_t>(f + 1)] =
-                static_cast<std::int16_t>(first[static_cast<std::size_t>(f + 1)] + first[static_cast<std::size_t>(f)]);
+            first[static_cast<std::size_t>(f + 1)] = static_cast<std::int16_t>(
+                first[static_cast<std::size_t>(f + 1)] + first[static_cast<std::size_t>(f)]);
         }
         {
             std::array<std::int16_t, kMaxHalf> fill;
             std::copy_n(first.begin(), faces, fill.begin());
             for (int h = 0; h < 4 * n; ++h) {
                 if (present[static_cast<std::size_t>(h)]) {
-                    by_face[static_cast<std::size_t>(fill[static_cast<std::size_t>(face[static_cast<std::size_t>(h)])]++)] =
+                    by_face[static_cast<std::size_t>(
+                        fill[static_cast<std::size_t>(face[static_cast<std::size_t>(h)])]++)] =
                         static_cast<std::int16_t>(h);
                 }
             }
@@ -345,11 +363,13 @@ struct Rerouter {
             if (dist[static_cast<std::size_t>(f)] >= limit) {
                 break;
             }
-            for (int e = first[static_cast<std::size_t>(f)]; e < first[static_cast<std::size_t>(f + 1)]; ++e) {
+            for (int e = first[static_cast<std::size_t>(f)];
+                 e < first[static_cast<std::size_t>(f + 1)]; ++e) {
                 const int h = by_face[static_cast<std::size_t>(e)];
                 const int g = face[static_cast<std::size_t>(partner[static_cast<std::size_t>(h)])];
                 if (dist[static_cast<std::size_t>(g)] < 0) {
-                    dist[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(dist[static_cast<std::size_t>(f)] + 1);
+                    dist[static_cast<std::size_t>(g)] =
+                        static_cast<std::int16_t>(dist[static_cast<std::size_t>(f)] + 1);
                     via[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(h);
                     queue[static_cast<std::size_t>(tail++)] = static_cast<std::int16_t>(g);
                 }
@@ -369,8 +389,9 @@ struct Rerouter {
         return circles;
     }
 
-    void build(Diagram& out, const Candidate& c, int len, const std::array<std::int16_t, kMaxCrossings>& path, int P,
-               int sP, int Q, int sQ) const {
+    void build(Diagram& out, const Candidate& c, int len,
+               const std::array<std::int16_t, kMaxCrossings>& path, int P, int sP, int Q,
+               int sQ) const {
         // Numbering: the crossings that stay keep their order; the new ones follow, or
         // come first when crossing 0 (where the canonical traversal starts) left with
         // the run, so that the traversal starts on the new arc.
@@ -382,7 +403,8 @@ struct Rerouter {
         const bool new_first = inrun[0] != 0 && len > 0 && c.side == 1;
         int next = new_first ? len : 0;
         for (int x = 0; x < n; ++x) {
-            idx[static_cast<std::size_t>(x)] = static_cast<std::int8_t>(inrun[static_cast<std::size_t>(x)] == 0 ? next++ : -1);
+            idx[static_cast<std::size_t>(x)] =
+                static_cast<std::int8_t>(inrun[static_cast<std::size_t>(x)] == 0 ? next++ : -1);
         }
         const int first_new = new_first ? 0 : kept;
         out.ncross = kept + len;
@@ -395,12 +417,14 @@ struct Rerouter {
             if (nx < 0) {
                 continue;
             }
-            out.crossing_code[static_cast<std::size_t>(nx)] = d.crossing_code[static_cast<std::size_t>(x)];
+            out.crossing_code[static_cast<std::size_t>(nx)] =
+                d.crossing_code[static_cast<std::size_t>(x)];
             for (int t = 0; t < 8; t += 2) {
                 const int h = half(x, t);
                 if (present[static_cast<std::size_t>(h)]) {
                     const int o = partner[static_cast<std::size_t>(h)];
-                    out.at(nx, t) = Link{idx[static_cast<std::size_t>(o >> 2)], static_cast<std::uint8_t>((o & 3) << 1)};
+                    out.at(nx, t) = Link{idx[static_cast<std::size_t>(o >> 2)],
+                                         static_cast<std::uint8_t>((o & 3) << 1)};
                 }
             }
         }
@@ -482,11 +506,14 @@ int reroute_arc(PolyState& s) {
                 }
                 ++length;
             }
-            if (whole || distinct < 2 || stamp[static_cast<std::size_t>(pt.crossing[static_cast<std::size_t>(prev)])] == mark) {
+            if (whole || distinct < 2 ||
+                stamp[static_cast<std::size_t>(pt.crossing[static_cast<std::size_t>(prev)])] ==
+                    mark) {
                 continue;
             }
-            cands[static_cast<std::size_t>(count++)] = Candidate{static_cast<std::int16_t>(p), static_cast<std::int16_t>(length),
-                                                                 static_cast<std::int16_t>(distinct), static_cast<std::int8_t>(side)};
+            cands[static_cast<std::size_t>(count++)] =
+                Candidate{static_cast<std::int16_t>(p), static_cast<std::int16_t>(length),
+                          static_cast<std::int16_t>(distinct), static_cast<std::int8_t>(side)};
         }
     }
     if (count == 0) {

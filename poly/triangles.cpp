@@ -74,7 +74,9 @@ Triangle flipped(const Triangle& t) {
     return u;
 }
 
-bool over(int slot) { return strand_of(slot) == 1; }
+bool over(int slot) {
+    return strand_of(slot) == 1;
+}
 
 // The next half-edge of a face: the far end of h's edge, turned clockwise.
 int face_next(const Diagram& d, int x, int slot, int& nx) {
