@@ -13,6 +13,7 @@
 // mbase, branch_counts) and can be saved and restored byte for byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -334,6 +335,35 @@ int dissolve_crossing(Diagram& d, int x);
 int smooth_crossing(Diagram& d, int x);
 
 void build_passes(const Diagram& d, PassTable& pt);
+
+// The faces of the diagram's planar map.  Half-edge h = 4x + slot/2 is one side of an
+// edge; its face lies left of the edge walked away from x, and the next side of that
+// face leaves the far crossing clockwise from where the edge arrives.  Writes face[h]
+// for all 4 * ncross half-edges and, per face, a half-edge on it (start) and its number
+// of sides (size, capped at 127); returns the number of faces.
+// (Inline: it runs at every step of the moves.)
+inline int trace_faces(const Diagram& d, std::int16_t* face, std::int16_t* start, std::int8_t* size) {
+    const int halves = 4 * d.ncross;
+    std::fill_n(face, halves, static_cast<std::int16_t>(-1));
+    int faces = 0;
+    for (int h = 0; h < halves; ++h) {
+        if (face[h] >= 0) {
+            continue;
+        }
+        int sides = 0;
+        int cur = h;
+        do {
+            face[cur] = static_cast<std::int16_t>(faces);
+            ++sides;
+            const Link l = d.at(cur >> 2, (cur & 3) << 1);
+            cur = 4 * l.nb + (((l.slot - 2) & 6) >> 1);
+        } while (cur != h);
+        start[faces] = static_cast<std::int16_t>(h);
+        size[faces] = static_cast<std::int8_t>(std::min(sides, 127));
+        ++faces;
+    }
+    return faces;
+}
 
 // The canonical traversal that steers the branching.  The first component is the one
 // through the b-d strand of crossing 0, read from that strand; every further

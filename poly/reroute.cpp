@@ -73,20 +73,10 @@ struct Rerouter {
 
     Rerouter(const Diagram& diagram, const PassTable& passes)
         : d(diagram), pt(passes), n(diagram.ncross) {
-        std::fill_n(dface.begin(), 4 * n, static_cast<std::int16_t>(-1));
-        std::fill_n(dfirst.begin(), 4 * n + 1, static_cast<std::int16_t>(0));
-        for (int h = 0; h < 4 * n; ++h) {
-            if (dface[static_cast<std::size_t>(h)] >= 0) {
-                continue;
-            }
-            int cur = h;
-            do {
-                dface[static_cast<std::size_t>(cur)] = static_cast<std::int16_t>(dfaces);
-                const Link l = d.at(cur >> 2, (cur & 3) << 1);
-                cur = half(l.nb, (l.slot - 2) & 6);
-            } while (cur != h);
-            ++dfaces;
-        }
+        std::array<std::int16_t, kMaxHalf> starts;
+        std::array<std::int8_t, kMaxHalf> sizes;
+        dfaces = trace_faces(d, dface.data(), starts.data(), sizes.data());
+        std::fill_n(dfirst.begin(), dfaces + 1, static_cast<std::int16_t>(0));
         for (int h = 0; h < 4 * n; ++h) {
             ++dfirst[static_cast<std::size_t>(dface[static_cast<std::size_t>(h)] + 1)];
         }

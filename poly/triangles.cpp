@@ -135,29 +135,10 @@ int triangle_move(PolyState& s) {
     if (n < 3) {
         return 0;
     }
-    // Faces: the face of half-edge (x, slot) lies left of the edge walked away from it;
-    // the next edge of that face leaves the far crossing clockwise from the arrival.
     std::array<std::int16_t, kMaxHalf> face;
     std::array<std::int16_t, kMaxHalf> face_start;
     std::array<std::int8_t, kMaxHalf> face_size;
-    std::fill_n(face.begin(), 4 * n, static_cast<std::int16_t>(-1));
-    int faces = 0;
-    for (int h = 0; h < 4 * n; ++h) {
-        if (face[static_cast<std::size_t>(h)] >= 0) {
-            continue;
-        }
-        int size = 0;
-        int cur = h;
-        do {
-            face[static_cast<std::size_t>(cur)] = static_cast<std::int16_t>(faces);
-            ++size;
-            const Link l = d.at(cur >> 2, (cur & 3) << 1);
-            cur = 4 * l.nb + (((l.slot - 2) & 6) >> 1);
-        } while (cur != h);
-        face_start[static_cast<std::size_t>(faces)] = static_cast<std::int16_t>(h);
-        face_size[static_cast<std::size_t>(faces)] = static_cast<std::int8_t>(std::min(size, 100));
-        ++faces;
-    }
+    const int faces = trace_faces(d, face.data(), face_start.data(), face_size.data());
     for (int f = faces - 1; f >= 0; --f) {
         if (face_size[static_cast<std::size_t>(f)] != 3) {
             continue;
