@@ -50,6 +50,29 @@ bool is_exit(const Diagram& d, int x, int slot) {
     return slot == kSlotA || (strand_of(slot) == 1 && slot == exit_slot(d.code(x)));
 }
 
+// Groups half-edges 0 .. halves-1 by face (a counting sort): the half-edges of face f
+// are by_face[first[f] .. first[f+1]).  Half-edges with keep[h] false (when given) are
+// left out.
+void group_by_face(const std::int16_t* face, const bool* keep, int halves, int faces,
+                   std::int16_t* first, std::int16_t* by_face) {
+    std::fill_n(first, faces + 1, static_cast<std::int16_t>(0));
+    for (int h = 0; h < halves; ++h) {
+        if (keep == nullptr || keep[h]) {
+            ++first[face[h] + 1];
+        }
+    }
+    for (int f = 0; f < faces; ++f) {
+        first[f + 1] = static_cast<std::int16_t>(first[f + 1] + first[f]);
+    }
+    std::array<std::int16_t, kMaxHalf> fill;
+    std::copy_n(first, faces, fill.begin());
+    for (int h = 0; h < halves; ++h) {
+        if (keep == nullptr || keep[h]) {
+            by_face[fill[static_cast<std::size_t>(face[h])]++] = static_cast<std::int16_t>(h);
+        }
+    }
+}
+
 struct Rerouter {
     const Diagram& d;
     const PassTable& pt;
@@ -76,21 +99,7 @@ struct Rerouter {
         std::array<std::int16_t, kMaxHalf> starts;
         std::array<std::int8_t, kMaxHalf> sizes;
         dfaces = trace_faces(d, dface.data(), starts.data(), sizes.data());
-        std::fill_n(dfirst.begin(), dfaces + 1, static_cast<std::int16_t>(0));
-        for (int h = 0; h < 4 * n; ++h) {
-            ++dfirst[static_cast<std::size_t>(dface[static_cast<std::size_t>(h)] + 1)];
-        }
-        for (int f = 0; f < dfaces; ++f) {
-            dfirst[static_cast<std::size_t>(f + 1)] = static_cast<std::int16_t>(
-                dfirst[static_cast<std::size_t>(f + 1)] + dfirst[static_cast<std::size_t>(f)]);
-        }
-        std::array<std::int16_t, kMaxHalf> fill;
-        std::copy_n(dfirst.begin(), dfaces, fill.begin());
-        for (int h = 0; h < 4 * n; ++h) {
-            dhalf[static_cast<std::size_t>(
-                fill[static_cast<std::size_t>(dface[static_cast<std::size_t>(h)])]++)] =
-                static_cast<std::int16_t>(h);
-        }
+        group_by_face(dface.data(), nullptr, 4 * n, dfaces, dfirst.data(), dhalf.data());
         for (int f = 0; f < dfaces; ++f) {
             uf[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f);
         }
@@ -317,28 +326,9 @@ struct Rerouter {
         const int fQ = face[static_cast<std::size_t>(half(Q, cw(Q, sQ)))];
         // Breadth-first search over the faces, no deeper than distinct - 1 edges; the
         // half-edges are grouped by face first (counting sort).
-        std::array<std::int16_t, kMaxHalf + 1> first{};
+        std::array<std::int16_t, kMaxHalf + 1> first;
         std::array<std::int16_t, kMaxHalf> by_face;
-        for (int h = 0; h < 4 * n; ++h) {
-            if (present[static_cast<std::size_t>(h)]) {
-                ++first[static_cast<std::size_t>(face[static_cast<std::size_t>(h)] + 1)];
-            }
-        }
-        for (int f = 0; f < faces; ++f) {
-            first[static_cast<std::size_t>(f + 1)] = static_cast<std::int16_t>(
-                first[static_cast<std::size_t>(f + 1)] + first[static_cast<std::size_t>(f)]);
-        }
-        {
-            std::array<std::int16_t, kMaxHalf> fill;
-            std::copy_n(first.begin(), faces, fill.begin());
-            for (int h = 0; h < 4 * n; ++h) {
-                if (present[static_cast<std::size_t>(h)]) {
-                    by_face[static_cast<std::size_t>(
-                        fill[static_cast<std::size_t>(face[static_cast<std::size_t>(h)])]++)] =
-                        static_cast<std::int16_t>(h);
-                }
-            }
-        }
+        group_by_face(face.data(), present.data(), 4 * n, faces, first.data(), by_face.data());
         std::array<std::int16_t, kMaxHalf> dist;
         std::array<std::int16_t, kMaxHalf> via;
         std::array<std::int16_t, kMaxHalf> queue;

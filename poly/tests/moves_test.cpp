@@ -127,6 +127,24 @@ std::string random_braid_block(std::mt19937& rng, int strands, int length, int p
     return "random\n" + polytest::braid_closure(strands, word).knot_file_block;
 }
 
+// Even rounds a loose braid closure of 3-5 strands and 8-17 crossings
+// (positive_in_three: how many of three generators are positive), odd rounds a census
+// diagram with a third of its crossings switched.
+void load_loose_diagram(polycalc::PolyState& s, std::mt19937& rng, const std::vector<std::string>& census, bool braid,
+                        int positive_in_three) {
+    if (braid) {
+        load(s, random_braid_block(rng, 3 + static_cast<int>(rng() % 3), 8 + static_cast<int>(rng() % 10),
+                                   positive_in_three));
+        return;
+    }
+    load(s, census[rng() % census.size()]);
+    for (int x = 0; x < s.cur.ncross; ++x) {
+        if (rng() % 3 == 0) {
+            polycalc::switch_crossing(s.cur, x);
+        }
+    }
+}
+
 Laurent2 h_of(const std::string& block, polycalc::MoveOptions options, int m_first) {
     const auto records = polytest::parse_results(polytest::run_on_text(block, nullptr, options));
     EXPECT_EQ(records.size(), 1U);
@@ -228,16 +246,7 @@ TEST(Moves, RerouteKeepsTheTablesAndThePolynomial) {
     int with_circles = 0;
     for (int round = 0; round < 500; ++round) {
         polycalc::PolyState s;
-        if (round % 2 == 0) {
-            load(s, random_braid_block(rng, 3 + static_cast<int>(rng() % 3), 8 + static_cast<int>(rng() % 10), 1));
-        } else {
-            load(s, census[rng() % census.size()]);
-            for (int x = 0; x < s.cur.ncross; ++x) {
-                if (rng() % 3 == 0) {
-                    polycalc::switch_crossing(s.cur, x);
-                }
-            }
-        }
+        load_loose_diagram(s, rng, census, round % 2 == 0, 1);
         polycalc::PolyState moved = s;
         polycalc::build_passes(moved.cur, moved.passes);
         if (polycalc::reroute_arc(moved) == 0) {
@@ -284,16 +293,7 @@ TEST(Moves, TriangleMoveIsAPlanarReidemeisterThree) {
     int applied = 0;
     for (int round = 0; round < 400; ++round) {
         polycalc::PolyState s;
-        if (round % 2 == 0) {
-            load(s, random_braid_block(rng, 3 + static_cast<int>(rng() % 3), 8 + static_cast<int>(rng() % 10), 2));
-        } else {
-            load(s, census[rng() % census.size()]);
-            for (int x = 0; x < s.cur.ncross; ++x) {
-                if (rng() % 3 == 0) {
-                    polycalc::switch_crossing(s.cur, x);
-                }
-            }
-        }
+        load_loose_diagram(s, rng, census, round % 2 == 0, 2);
         // Curls and bigons first, as the engine tries them first.
         polycalc::PolyState plain = s;
         plain.options.full = false;
