@@ -116,6 +116,9 @@ code parsecode(std::string_view text)
     code c;
     bool open = false;  // a passage has been started
     bool hasnum = false;
+    // Digits and signs met before the first passage: a label in front of a code
+    // ("3_1: O1-U2-..."), unless no passage follows at all.
+    bool straydigits = false, straysigns = false;
     int signs = 0;
     std::int64_t value = 0;
     auto close = [&] {
@@ -140,8 +143,10 @@ code parsecode(std::string_view text)
             for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
                 if (v <= maxcodecrossings)
                     v = v * 10 + (text[i] - '0');
-            if (!open)
-                continue; // digits before the first passage are not part of the code
+            if (!open) {
+                straydigits = true; // before the first passage: not part of the code
+                continue;
+            }
             const std::string where = "parsecode: passage " + num(static_cast<std::int64_t>(c.code.size()) + 1);
             if (hasnum)
                 throw BadInput(where + " has two crossing numbers");
@@ -153,8 +158,10 @@ code parsecode(std::string_view text)
             value += 6 * (v - 1);
         } else if (ch == '+' || ch == '-') {
             ++i;
-            if (!open)
+            if (!open) {
+                straysigns = true;
                 continue;
+            }
             if (signs++ > 0)
                 throw BadInput("parsecode: passage " + num(static_cast<std::int64_t>(c.code.size()) + 1) +
                                " has more than one sign");
@@ -165,6 +172,12 @@ code parsecode(std::string_view text)
         }
     }
     close();
+    // A text of crossing numbers without passage letters is some other notation (the
+    // classical Gauss code "1 -2 3 -1 2 -3", a DT code), not the unknot.
+    if (!open && (straydigits || straysigns))
+        throw BadInput(std::string("parsecode: the text has ") + (straydigits ? "crossing numbers" : "signs") +
+                       " but no O/U passage letters; a passage is O or U, its crossing number and its sign, "
+                       "as in O1-U2-O3-U1-O2-U3-");
     if (c.code.size() % 2 != 0)
         throw BadInput("parsecode: odd number of passages (" + num(static_cast<std::int64_t>(c.code.size())) +
                        "); every crossing is passed twice");

@@ -79,11 +79,12 @@ struct link {
 // Reads a knot code in the text form: "O"/"o" or "U"/"u" starts a passage, a run of
 // digits is its crossing number (1-based), "+" makes it positive, "-" or no sign leaves it
 // negative (the parser never gives sign 0); every other character separates, and digits
-// and signs before the first passage are ignored.  Throws BadInput when the text is not a
-// knot code: a passage without a crossing number or with two, a crossing number 0, two
-// sign characters on one passage, an odd number of passages, a crossing number beyond n
-// or missing, a crossing passed twice over or twice under; LimitExceeded beyond
-// maxcodecrossings.
+// and signs before the first passage are ignored (a label in front of the code).  Throws
+// BadInput when the text is not a knot code: digits or signs but no passage at all (a
+// classical Gauss code "1 -2 3 -1 2 -3", a DT code), a passage without a crossing number
+// or with two, a crossing number 0, two sign characters on one passage, an odd number of
+// passages, a crossing number beyond n or missing, a crossing passed twice over or twice
+// under; LimitExceeded beyond maxcodecrossings.
 code parsecode(std::string_view text);
 
 // Checks that c is a knot code: 2n elements, every crossing 0..n-1 passed exactly once

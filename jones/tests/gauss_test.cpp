@@ -62,6 +62,7 @@ TEST_F(Gauss, TextFormRoundTrip)
         {"label before the code", "3_1: o1+, u2+, o3+, u1+, o2+, u3+ /", "O1+U2+O3+U1+O2+U3+"},
         {"sign before number", "O+1U+1", "O1+U1+"},
         {"empty line", "", ""},
+        {"separators only", " ,\t/ ", ""},
         {"kink", "O1+U1+", "O1+U1+"},
         {"virtual", "O1+O2+U1+U2+", "O1+O2+U1+U2+"},
         {"figure eight", "O1+U2+O3-U4-O2+U1+O4-U3-", "O1+U2+O3-U4-O2+U1+O4-U3-"},
@@ -102,6 +103,11 @@ TEST_F(Gauss, ParserRejectsTextThatIsNoKnotCode)
         {"O0-U0-", "crossing number 0", false},
         {"O1-U1-O2-U2-O4-U4-", "crossing 4 is beyond the 3 crossings", false},
         {"O99999999999-U1-", "crossing number beyond", true},
+        // Other notations: no passage letter, so nothing of them is a passage.
+        {"1 -2 3 -1 2 -3", "the text has crossing numbers but no O/U passage letters", false}, // Regina gauss()
+        {"4 6 2", "the text has crossing numbers but no O/U passage letters", false},          // DT code
+        {"+<1 ->2 +<3 ->1 +<2 ->3", "crossing numbers but no O/U", false}, // Regina orientedGauss()
+        {"- +", "the text has signs but no O/U passage letters", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
