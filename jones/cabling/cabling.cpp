@@ -1,11 +1,19 @@
 // The reading loop of cabling: parse, cable, sum, print, line by line.
+//
+// Every failure belongs to the line it happened on.  A defect of the code or a limit of
+// the library arrives as a JonesError carrying its message; running out of memory arrives
+// as std::bad_alloc from wherever the allocation failed, and the loop names the step that
+// was running.  Everything the failed step built is owned by values on the unwound stack,
+// so its memory is back before the error line is written and the next line starts clean.
 #include "cabling.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "cable.h"
 #include "errors.h"
+#include "lines.h"
 
 std::optional<int> parsecablecount(std::string_view arg)
 {
@@ -27,13 +35,22 @@ std::optional<int> parsecablecount(std::string_view arg)
 int cablingrun(std::istream& in, std::ostream& out, int n)
 {
     std::string line;
-    while (std::getline(in, line)) {
+    for (;;) {
+        const char* step = "readline";
         try {
-            printpoly(out, multijonespoly(parsecode(line), n));
+            if (!readline(in, line))
+                return cablingeof;
+            step = "parsecode";
+            const code c = parsecode(line);
+            step = "multijonespoly";
+            const poly p = multijonespoly(c, n);
+            step = "printpoly";
+            printpoly(out, p);
         } catch (const JonesError& e) {
             out << "error: " << e.what();
+        } catch (const std::bad_alloc&) {
+            out << "error: " << step << ": " << cablingoutofmemory;
         }
         out << '\n';
     }
-    return cablingeof;
 }

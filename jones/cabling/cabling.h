@@ -6,13 +6,18 @@
 #include <string_view>
 
 // Exit statuses.
-constexpr int cablingeof = 1;   // the input ran out (the only way a run ends)
-constexpr int cablingusage = 2; // the cable count is not a whole number of at least 1
+constexpr int cablingeof = 1;      // the input ran out (the only way a run of codes ends)
+constexpr int cablingusage = 2;    // the cable count is not a whole number of at least 1
+constexpr int cablingnomemory = 3; // the start-up tables did not fit in memory
 
 constexpr int defaultcablecount = 2;
 
 // The usage line printed for a bad cable count.
 constexpr const char* cablingusagetext = "usage: cabling [cable-count]   (cable-count: a whole number, at least 1; default 2)";
+
+// The defect of the error line of a line whose step ran out of memory:
+// "error: <step>: out of memory".
+constexpr const char* cablingoutofmemory = "out of memory";
 
 // The cable count an argument names: decimal digits only, value 1 .. 2^31-1.
 std::optional<int> parsecablecount(std::string_view arg);
@@ -20,5 +25,7 @@ std::optional<int> parsecablecount(std::string_view arg);
 // Reads signed Gauss codes line by line from in and writes for each (empty lines
 // included) the Jones polynomial of its zero-framed n-cable in A (plain form) and a line
 // end to out; a line that is not a knot code, or whose cable is too large, gets
-// "error: <what is wrong>" instead.  Assumes initpascal has run.  Returns the status.
+// "error: <what is wrong>" instead, and so does a line whose step runs out of memory;
+// the run then goes on with the next line.  Assumes initpascal has run.  Returns the
+// status.
 int cablingrun(std::istream& in, std::ostream& out, int n);

@@ -1,25 +1,43 @@
 // The reading loop of pdjones: locate, parse, sum, print, line by line.
+//
+// Every failure belongs to the line it happened on.  A defect of the code or a limit of
+// the state sum arrives as a JonesError carrying its message; running out of memory
+// arrives as std::bad_alloc from wherever the allocation failed, and the loop names the
+// step that was running.  Everything the failed step built is owned by values on the
+// unwound stack, so its memory is back before the error line is written and the next
+// line starts clean.
 #include "pdjones.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "bracket.h"
 #include "errors.h"
+#include "lines.h"
 
 int pdjonesrun(std::istream& in, std::ostream& out)
 {
     std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t at = locatePD(line);
-        if (at == std::string::npos)
-            return pdjonesstopped;
+    for (;;) {
+        const char* step = "readline";
         try {
-            printpoly(out, pjonespoly(parsePD(std::string_view(line).substr(at))));
+            if (!readline(in, line))
+                return pdjoneseof;
+            const std::size_t at = locatePD(line);
+            if (at == std::string::npos)
+                return pdjonesstopped;
+            step = "parsePD";
+            const PD p = parsePD(std::string_view(line).substr(at));
+            step = "pjonespoly";
+            const poly v = pjonespoly(p);
+            step = "printpoly";
+            printpoly(out, v);
         } catch (const JonesError& e) {
             out << "error: " << e.what();
+        } catch (const std::bad_alloc&) {
+            out << "error: " << step << ": " << pdjonesoutofmemory;
         }
         out << '\n';
     }
-    return pdjoneseof;
 }

@@ -4,10 +4,17 @@
 #include <iosfwd>
 
 // Exit statuses.
-constexpr int pdjonesstopped = 0; // a line without a PD code ended the run
-constexpr int pdjoneseof = 1;     // the input ran out
+constexpr int pdjonesstopped = 0;  // a line without a PD code ended the run
+constexpr int pdjoneseof = 1;      // the input ran out
+constexpr int pdjonesnomemory = 3; // the start-up table did not fit in memory
+
+// The defect of the error line of a line whose step ran out of memory:
+// "error: <step>: out of memory".
+constexpr const char* pdjonesoutofmemory = "out of memory";
 
 // Reads PD codes line by line from in and writes for each the Jones polynomial in A
 // (plain form) and a line end to out; a code the state sum cannot hold gets the line
-// "error: <what is wrong>" instead.  Assumes initpascal has run.  Returns the status.
+// "error: <what is wrong>" instead, and so does a line whose step runs out of memory;
+// the run then goes on with the next line.  Assumes initpascal has run.  Returns the
+// status.
 int pdjonesrun(std::istream& in, std::ostream& out);
