@@ -134,48 +134,80 @@ void check_range(int value, int lo, int hi) {
     }
 }
 
-// Adds sign l^l_exp m^mpow U(u, p, q) * terms into the current target.
-void add_scaled(PolyState& s, const std::vector<FactorTerm>& terms, int l_exp, int m_sign, int u, int p, int q) {
-    const std::vector<FactorTerm>& factor = factor_terms_for(s, u, p, q);
-    const Coef sign = (m_sign & 0x80) != 0 ? ~Coef{0} : Coef{1};
-    const int mpow = m_sign & 0x7F;
-    double hsum = 0;
-    double fsum = 0;
-    for (const FactorTerm& f : factor) {
-        fsum += magnitude(f.coef);
-    }
+// sign l^l_exp m^mpow U(u, p, q) * terms, ready to be added: the factor is built and
+// the target of the innermost `depth` frames holds every power, so add_scaled cannot
+// fail.  Throws std::bad_alloc with nothing changed.
+struct ScaledTerms {
+    const std::vector<FactorTerm>* terms = nullptr;
+    const FactorSet* factor = nullptr;
+    int l_exp = 0;
+    int m_sign = 0;
+};
+ScaledTerms prepare_scaled(PolyState& s, std::size_t depth, const std::vector<FactorTerm>& terms, int l_exp, int m_sign,
+                           int u, int p, int q) {
+    const FactorSet& factor = factor_terms_for(s, u, p, q);
+    TermBox box;
     for (const FactorTerm& h : terms) {
-        const Coef c = h.coef * sign;
-        hsum += magnitude(h.coef);
-        for (const FactorTerm& f : factor) {
-            target_at(s, h.l + f.l + l_exp, h.m + f.m + mpow) += c * f.coef;
-        }
+        box.add(h.l, h.m);
     }
-    s.mass += hsum * fsum;
+    reserve_target(s, depth, box.plus(factor.box).shifted(l_exp, m_sign & 0x7F));
+    return ScaledTerms{&terms, &factor, l_exp, m_sign};
 }
 
-// Takes the innermost frame off: its triangle as terms, cleared for reuse.
-std::vector<FactorTerm> take_frame(PolyState& s, Frame& f) {
-    FrameAcc& acc = s.acc_pool[static_cast<std::size_t>(f.acc)];
+// Assumes prepare_scaled for the current target.  Adds the terms into it.
+void add_scaled(PolyState& s, const ScaledTerms& st) {
+    const Coef sign = (st.m_sign & 0x80) != 0 ? ~Coef{0} : Coef{1};
+    const int mpow = st.m_sign & 0x7F;
+    double hsum = 0;
+    for (const FactorTerm& h : *st.terms) {
+        const Coef c = h.coef * sign;
+        hsum += magnitude(h.coef);
+        for (const FactorTerm& f : st.factor->terms) {
+            target_at(s, h.l + f.l + st.l_exp, h.m + f.m + mpow) += c * f.coef;
+        }
+    }
+    s.mass += hsum * st.factor->mass;
+}
+
+// The sums of a frame as terms; the frame is left as it is.
+std::vector<FactorTerm> frame_terms(const PolyState& s, const Frame& f) {
+    const FrameAcc& acc = s.acc_pool[static_cast<std::size_t>(f.acc)];
     std::vector<FactorTerm> terms;
     if (acc.active) {
         for (int m = acc.um_lo; m <= acc.um_hi; ++m) {
             const auto row = static_cast<std::size_t>((m - acc.m0) * acc.width);
             for (int l = acc.ul_lo; l <= acc.ul_hi; ++l) {
-                Coef& c = acc.cells[row + static_cast<std::size_t>(l - acc.l0)];
+                const Coef c = acc.cells[row + static_cast<std::size_t>(l - acc.l0)];
                 if (c != 0) {
                     terms.push_back(FactorTerm{l, m, c});
-                    c = 0;
                 }
             }
         }
     }
-    acc.active = false;
-    s.free_accs.push_back(f.acc);
     return terms;
 }
 
+// Clears the box of frame f for reuse (free_accs has room: see enter_diagram).
+void release_frame(PolyState& s, const Frame& f) {
+    FrameAcc& acc = s.acc_pool[static_cast<std::size_t>(f.acc)];
+    if (acc.active) {
+        for (int m = acc.um_lo; m <= acc.um_hi; ++m) {
+            const auto row = static_cast<std::size_t>((m - acc.m0) * acc.width);
+            std::fill_n(acc.cells.begin() + static_cast<std::ptrdiff_t>(row) + (acc.ul_lo - acc.l0),
+                        std::max(0, acc.ul_hi - acc.ul_lo + 1), Coef{0});
+        }
+    }
+    acc.active = false;
+    s.free_accs.push_back(f.acc);
+}
+
 } // namespace
+
+void reserve_target(PolyState& s, std::size_t depth, const TermBox& b) {
+    if (depth > 0) {
+        s.acc_pool[static_cast<std::size_t>(s.frames[depth - 1].acc)].cover(b);
+    }
+}
 
 Coef& target_at(PolyState& s, int lpow, int mpow) {
     if (s.frames.empty()) {
@@ -248,9 +280,13 @@ bool enter_diagram(PolyState& s) {
         return false;
     }
     if (auto it = s.cache.find(key); it != s.cache.end()) {
-        add_scaled(s, it->second, s.l_exp, s.m_sign, s.unknots, s.pos_clasps, s.neg_clasps);
+        add_scaled(s, prepare_scaled(s, s.frames.size(), it->second, s.l_exp, s.m_sign, s.unknots, s.pos_clasps,
+                                     s.neg_clasps));
         return true;
     }
+    // Room first: the frame list, and the free list for the box when it is given back.
+    s.frames.reserve(s.frames.size() + 1);
+    s.free_accs.reserve(s.acc_pool.size() + 1);
     Frame f;
     f.base = s.stack.size();
     f.l_exp = s.l_exp;
@@ -276,20 +312,30 @@ bool enter_diagram(PolyState& s) {
 
 void close_finished_frames(PolyState& s) {
     while (!s.frames.empty() && s.frames.back().base == s.stack.size()) {
+        std::vector<FactorTerm> h = frame_terms(s, s.frames.back());
+        const Frame& back = s.frames.back();
+        const ScaledTerms st =
+            prepare_scaled(s, s.frames.size() - 1, h, back.l_exp, back.m_sign, back.unknots, back.pos_clasps,
+                           back.neg_clasps);
         Frame f = std::move(s.frames.back());
-        std::vector<FactorTerm> h = take_frame(s, f);
+        release_frame(s, f);
         s.frames.pop_back();
-        add_scaled(s, h, f.l_exp, f.m_sign, f.unknots, f.pos_clasps, f.neg_clasps);
+        add_scaled(s, st);
+        // The frame is folded in, so the state is consistent even if storing H(D) fails.
         const std::size_t bytes = f.key.size() + h.size() * sizeof(FactorTerm) + 96;
         if (s.cached_bytes + bytes <= kMaxStoreBytes) {
-            s.cached_bytes += bytes;
             s.cache.emplace(std::move(f.key), std::move(h));
+            s.cached_bytes += bytes;
         }
     }
 }
 
 void flush_frames(PolyState& s) {
     while (!s.frames.empty()) {
+        std::vector<FactorTerm> partial = frame_terms(s, s.frames.back());
+        const Frame& back = s.frames.back();
+        const ScaledTerms st = prepare_scaled(s, s.frames.size() - 1, partial, back.l_exp, back.m_sign, back.unknots,
+                                              back.pos_clasps, back.neg_clasps);
         Frame f = std::move(s.frames.back());
         // The current diagram and every stack entry pushed inside the frame carry
         // monomials and counters relative to it: compose them with the frame's.
@@ -319,10 +365,21 @@ void flush_frames(PolyState& s) {
             t[4] = static_cast<std::uint8_t>(static_cast<std::int8_t>(l));
             top -= 8 * static_cast<std::size_t>(t[5]) + 6;
         }
-        std::vector<FactorTerm> partial = take_frame(s, f);
+        release_frame(s, f);
         s.frames.pop_back();
-        add_scaled(s, partial, f.l_exp, f.m_sign, f.unknots, f.pos_clasps, f.neg_clasps);
+        add_scaled(s, st);
     }
+}
+
+bool settle_evaluation(PolyState& s) {
+    flush_frames(s);
+    if (s.current_finished) {
+        if (!pop_diagram(s)) {
+            return false;
+        }
+        s.current_finished = false;
+    }
+    return true;
 }
 
 } // namespace polycalc

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -20,15 +21,22 @@ constexpr const char* kResultsFile = "liss.out";
 constexpr const char* kRestartFile = "vardex.rst";
 
 void append_or_fail(PolyIo& io, std::ostream& out, std::string_view text) {
-    if (!io.append_results(text)) {
-        out << msg::kCannotCreateOutput;
-        throw EndRun{-1};
+    if (text.empty() || io.append_results(text)) {
+        return;
     }
+    const std::string why = io.append_error();
+    if (why.empty()) {
+        out << msg::kCannotCreateOutput;
+    } else {
+        out << msg::kCannotWriteOutput << why << "\n";
+    }
+    throw EndRun{-1};
 }
 
-// Writes the record of a finished diagram: rows to "liss.out" and standard output,
-// then the derived lines.  Nothing is written unless the pending mark is set.
-void write_results(PolyState& s, PolyIo& io, std::ostream& out) {
+// Writes the record of a finished diagram: rows and derived lines to standard output,
+// the whole record to "liss.out" in one append.  When the derivation fails, the file
+// still gets the rows.  Nothing is written unless the pending mark is set.
+void write_record(PolyState& s, PolyIo& io, std::ostream& out) {
     if (s.branch_counts[0] == 0) {
         return;
     }
@@ -36,36 +44,94 @@ void write_results(PolyState& s, PolyIo& io, std::ostream& out) {
         throw LimitError("the coefficients may have left 128 bits"); // never printed wrapped
     }
     const std::string rows = format_rows(s);
-    if (highest_row(s) >= 0) {
-        append_or_fail(io, out, s.title + "\n" + rows + "\n");
-    }
+    std::string record = highest_row(s) >= 0 ? s.title + "\n" + rows + "\n" : std::string();
     out << "H-polynomial\n" << rows << "\n";
     DerivedLines lines;
-    if (vpoly(s, lines, out) != 0) {
+    int derived = 1;
+    try {
+        derived = vpoly(s, lines, out);
+    } catch (const EndRun&) {
+        append_or_fail(io, out, record);
+        throw;
+    }
+    if (derived != 0) {
+        append_or_fail(io, out, record);
         out << msg::kVpolyFailed;
         throw EndRun{1};
     }
     std::string text = "Jones    : " + lines.jones + "Alexander: " + lines.alexander + "vals:      ";
-    for (std::int16_t v : lines.vals) {
+    for (std::size_t i = 0; i < lines.vals.size(); ++i) {
+        if (i == 1) {
+            text += coef_text(static_cast<Coef>(lines.jones_at_minus_one)) + "   ";
+            continue;
+        }
         char buf[16];
-        std::snprintf(buf, sizeof buf, "%d   ", static_cast<int>(v));
+        std::snprintf(buf, sizeof buf, "%d   ", static_cast<int>(lines.vals[i]));
         text += buf;
     }
     text += "\n\n";
-    append_or_fail(io, out, text);
+    record += text;
+    append_or_fail(io, out, record);
     out << text;
     s.branch_counts.fill(0);
+}
+
+void write_results(PolyState& s, PolyIo& io, std::ostream& out) {
+    try {
+        write_record(s, io, out);
+    } catch (const std::bad_alloc&) {
+        s.cache = {}; // gives memory back for the message
+        out << msg::kOutOfMemoryNotSaved << "the evaluation had finished, its results could not be written"
+            << msg::kRestartLeftAsItWas;
+        throw EndRun{1};
+    }
+}
+
+// After an allocation failed in the evaluation: frees the store of shared polynomials
+// (not part of the saved state), brings the state to the top of a step and saves it as
+// a checkpoint does, then ends the run with status 1.  Returns only when the evaluation
+// turns out to be complete; the caller then writes the results before ending.
+void save_after_exhaustion(PolyState& s, PolyIo& io, std::ostream& out) {
+    s.cache = {};
+    s.cached_bytes = 0;
+    const char* why = nullptr;
+    try {
+        if (!settle_evaluation(s)) {
+            return;
+        }
+        if (s.stack.size() > 0xFFFF) {
+            why = "the diagram stack is larger than the restart file holds";
+        } else if (!io.save_restart(write_restart(s))) {
+            why = "the restart file could not be written";
+        }
+    } catch (const std::bad_alloc&) {
+        why = "no memory was left to write it";
+    }
+    if (why == nullptr) {
+        out << msg::kOutOfMemorySaved;
+    } else {
+        out << msg::kOutOfMemoryNotSaved << why << msg::kRestartLeftAsItWas;
+    }
+    throw EndRun{1};
 }
 
 // Evaluates until the stack is empty; false when a checkpoint was written instead.
 bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, CheckpointRequest* cp) {
     for (;;) {
-        if (evaluate_diagram(s, cp) == EvalOutcome::Finished) {
-            return true;
-        }
-        if (io.save_restart(write_restart(s))) {
-            out << msg::kCheckpointWritten;
-            return false;
+        try {
+            if (evaluate_diagram(s, cp) == EvalOutcome::Finished) {
+                return true;
+            }
+            if (io.save_restart(write_restart(s))) {
+                out << msg::kCheckpointWritten;
+                return false;
+            }
+        } catch (const std::bad_alloc&) {
+            save_after_exhaustion(s, io, out);
+            write_results(s, io, out);
+            out << msg::kOutOfMemoryNotSaved << "the evaluation had finished, its results are written"
+                << msg::kRestartLeftAsItWas;
+            throw EndRun{1};
         }
         out << msg::kCannotCreateRestart;
         cp->clear();
@@ -173,6 +239,11 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
     state->options = options;
     try {
         return run(args, io, out, cp, *state);
+    } catch (const std::bad_alloc&) {
+        // Outside an evaluation (reading a knot file, writing results): nothing to resume.
+        state.reset(); // gives the memory back for the message
+        out << msg::kOutOfMemoryNotSaved << "no evaluation was in progress" << msg::kRestartLeftAsItWas;
+        return 1;
     } catch (const EndRun& end) {
         return end.status;
     } catch (const LimitError&) {
@@ -184,34 +255,47 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
     }
 }
 
-FileIo::~FileIo() {
-    if (results_fd_ >= 0) {
-        ::close(results_fd_);
-    }
-}
+namespace {
 
-bool FileIo::ensure_results_file() {
-    if (results_fd_ >= 0) {
-        return true;
-    }
-    results_fd_ = ::open(kResultsFile, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    return results_fd_ >= 0;
-}
-
-bool FileIo::append_results(std::string_view text) {
-    if (!ensure_results_file()) {
-        return false;
-    }
+// Writes all of bytes to fd; false (errno set) on failure.
+bool write_all(int fd, const void* data, std::size_t size) {
+    const auto* p = static_cast<const char*>(data);
     std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t w = ::write(results_fd_, text.data() + done, text.size() - done);
+    while (done < size) {
+        const ssize_t w = ::write(fd, p + done, size - done);
         if (w < 0 && errno == EINTR) {
             continue;
         }
         if (w <= 0) {
+            if (w == 0) {
+                errno = EIO;
+            }
             return false;
         }
         done += static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+} // namespace
+
+bool FileIo::ensure_results_file() {
+    const int fd = ::open(kResultsFile, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+bool FileIo::append_results(std::string_view text) {
+    append_error_.clear();
+    const int fd = ::open(kResultsFile, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = write_all(fd, text.data(), text.size());
+    const int write_errno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        append_error_ = std::strerror(written ? errno : write_errno);
+        return false;
     }
     return true;
 }
@@ -227,20 +311,18 @@ std::optional<std::string> FileIo::read_knot_file(const std::string& name) {
 }
 
 bool FileIo::save_restart(std::span<const std::uint8_t> bytes) {
-    const int fd = ::open(kRestartFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string temp = std::string(kRestartFile) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<std::size_t>(w);
+    const bool written = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temp.c_str(), kRestartFile) != 0) {
+        std::remove(temp.c_str());
+        return false;
     }
-    return ::close(fd) == 0;
+    return true;
 }
 
 std::optional<std::vector<std::uint8_t>> FileIo::load_restart() {

@@ -9,8 +9,8 @@
 // into hpoly, where U = delta^unknots F+^pos_clasps F-^neg_clasps accounts for the
 // split circles and clasps removed on the way (delta = -(l + l^-1) m^-1) and P is the
 // polynomial of the remaining diagram: an unlink (descending diagram), a Hopf link or
-// a trefoil.  All coefficient arithmetic is modulo 2^32, which gives the exact result
-// whenever the final coefficients fit in 32 bits.
+// a trefoil.  Coefficient arithmetic is modulo 2^128, exact while the magnitude bound
+// PolyState::mass stays below kMaxMass.
 #include "poly.h"
 
 #include <algorithm>
@@ -49,52 +49,56 @@ void push_records(std::vector<std::uint8_t>& stack, const Diagram& d) {
     }
 }
 
-void add_leaf(PolyState& s, std::int32_t coef, std::span<const LeafTerm> terms) {
-    const int a = s.l_exp;
-    const int b = s.m_sign & 0x7F;
-    for (const LeafTerm& t : terms) {
-        add_term(s, coef * t.coef, a + t.l, b + t.m, 0, 0);
+// The polynomial of a leaf diagram of `ncross` crossings whose crossing 0 has sign sg:
+// 1 for an unlink (no crossings left), else a Hopf link (one or two crossings) or a
+// trefoil (three) of that sign, by the skein relation at one crossing.
+std::span<const LeafTerm> leaf_polynomial(int ncross, int sg, std::array<LeafTerm, 3>& buf) {
+    if (ncross == 0) {
+        buf[0] = {1, 0, 0};
+        return std::span<const LeafTerm>(buf.data(), 1);
     }
-}
-
-// The polynomial of a diagram that no move simplifies and that has at most three
-// crossings and is not descending: a Hopf link or a trefoil of sign sg (the sign of
-// crossing 0), by the skein relation at one crossing.
-void add_small_diagram(PolyState& s, std::int32_t coef) {
-    const int sg = s.cur.code(0) / 2 - 2;
-    if (s.cur.ncross <= 2) {
-        const LeafTerm hopf[] = {{1, -sg, -1}, {1, -3 * sg, -1}, {-1, -sg, 1}};
-        add_leaf(s, coef, hopf);
+    if (ncross <= 2) {
+        buf = {LeafTerm{1, -sg, -1}, LeafTerm{1, -3 * sg, -1}, LeafTerm{-1, -sg, 1}};
     } else {
-        const LeafTerm trefoil[] = {{-1, -4 * sg, 0}, {-2, -2 * sg, 0}, {1, -2 * sg, 2}};
-        add_leaf(s, coef, trefoil);
+        buf = {LeafTerm{-1, -4 * sg, 0}, LeafTerm{-2, -2 * sg, 0}, LeafTerm{1, -2 * sg, 2}};
     }
+    return buf;
 }
 
 // A leaf: the current diagram is descending (an unlink of `components` circles) or
-// small.  Adds its contribution.
+// small.  Adds its contribution.  Everything that allocates (the factor U and the room
+// its terms take) comes before the state changes.
 void leaf(PolyState& s, const Traversal& t) {
+    int unknots = s.unknots;
+    int ncross = s.cur.ncross;
     if (t.bad_count == 0) {
-        s.unknots += t.components;
-        s.cur.ncross = 0;
+        unknots += t.components;
+        ncross = 0;
     }
-    std::int32_t coef = 1;
-    if (s.cur.ncross == 0) {
-        --s.unknots; // the last circle is the diagram itself
-        if (s.unknots < 0) {
+    if (ncross == 0) {
+        --unknots; // the last circle is the diagram itself
+        if (unknots < 0) {
             throw InternalError("leaf: a diagram without crossings and without a circle");
         }
     }
-    unlink_factors(s);
-    if ((s.m_sign & 0x80) != 0) {
-        coef = -1;
-        s.m_sign &= 0x7F;
+    std::array<LeafTerm, 3> buf{};
+    const std::span<const LeafTerm> terms = leaf_polynomial(ncross, ncross == 0 ? 0 : s.cur.code(0) / 2 - 2, buf);
+    const int a = s.l_exp;
+    const int b = s.m_sign & 0x7F;
+    const FactorSet& factor = factor_terms_for(s, unknots, s.pos_clasps, s.neg_clasps);
+    TermBox box;
+    for (const LeafTerm& lt : terms) {
+        box.add(a + lt.l, b + lt.m);
     }
-    if (s.cur.ncross == 0) {
-        const LeafTerm one[] = {{1, 0, 0}};
-        add_leaf(s, coef, one);
-    } else {
-        add_small_diagram(s, coef);
+    reserve_target(s, s.frames.size(), box.plus(factor.box));
+
+    s.unknots = unknots;
+    s.cur.ncross = ncross;
+    unlink_factors(s);
+    const std::int32_t coef = (s.m_sign & 0x80) != 0 ? -1 : 1;
+    s.m_sign &= 0x7F;
+    for (const LeafTerm& lt : terms) {
+        add_term(s, coef * lt.coef, a + lt.l, b + lt.m, 0, 0);
     }
 }
 
@@ -114,7 +118,7 @@ Coef& hpoly_at(PolyState& s, int lpow, int mpow) {
 // Builds the terms of U = delta^u F+^p F-^q with
 //   delta = -l m^-1 - l^-1 m^-1,  F+ = l^-1 m^-1 + l^-3 m^-1 - l^-1 m,  F- = l m^-1 + l^3 m^-1 - l m
 // (F+- is what one skein step at a clasp gives), once per (u, p, q).
-const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int q) {
+const FactorSet& factor_terms_for(PolyState& s, int u, int p, int q) {
     const std::array<int, 3> key{u, p, q};
     if (auto it = s.factor_cache.find(key); it != s.factor_cache.end()) {
         return it->second;
@@ -156,28 +160,41 @@ const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int 
     for (int i = 0; i < q; ++i) {
         multiply(kNeg);
     }
-    return s.factor_cache.emplace(key, std::move(terms)).first->second;
+    FactorSet set;
+    // The sum of the magnitudes of a product is at most the product of the sums
+    // (2 for delta, 3 for F+-); below 2^127 no term can have wrapped.
+    const double bound = std::ldexp(std::pow(3.0, p + q), u);
+    double exact = 0;
+    for (const FactorTerm& t : terms) {
+        set.box.add(t.l, t.m);
+        exact += magnitude(t.coef);
+    }
+    set.mass = bound < std::ldexp(1.0, 127) ? exact : bound;
+    set.terms = std::move(terms);
+    return s.factor_cache.emplace(key, std::move(set)).first->second;
 }
 
-void unlink_factors(PolyState& s) {
-    s.factor_terms = &factor_terms_for(s, s.unknots, s.pos_clasps, s.neg_clasps);
-    s.factor_mass = 0;
-    for (const FactorTerm& t : *s.factor_terms) {
-        s.factor_mass += magnitude(t.coef);
-    }
-}
+void unlink_factors(PolyState& s) { s.factor_terms = &factor_terms_for(s, s.unknots, s.pos_clasps, s.neg_clasps); }
 
 void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k) {
     const Coef c = to_coef(coef);
-    s.mass += std::abs(static_cast<double>(coef)) * (k != 0 ? 1.0 + std::abs(static_cast<double>(mult)) : 1.0) *
-              s.factor_mass;
-    for (const FactorTerm& t : *s.factor_terms) {
+    const FactorSet& factor = *s.factor_terms;
+    TermBox box = factor.box.shifted(a, b);
+    if (k != 0) {
+        const TermBox high = factor.box.shifted(a, b + k);
+        box.add(high.l_lo, high.m_lo);
+        box.add(high.l_hi, high.m_hi);
+    }
+    reserve_target(s, s.frames.size(), box);
+    for (const FactorTerm& t : factor.terms) {
         const Coef product = c * t.coef;
         target_at(s, a + t.l, b + t.m) += product;
         if (k != 0) {
             target_at(s, a + t.l, b + k + t.m) += product * to_coef(mult);
         }
     }
+    s.mass += std::abs(static_cast<double>(coef)) * (k != 0 ? 1.0 + std::abs(static_cast<double>(mult)) : 1.0) *
+              factor.mass;
 }
 
 void begin_evaluation(PolyState& s) {
@@ -194,6 +211,7 @@ void begin_evaluation(PolyState& s) {
     s.reroutes = 0;
     s.branched = false;
     s.reroute_in_tree = true;
+    s.current_finished = false;
 }
 
 // Rotates the branches of x so that a-c stays the under strand, which exchanges
@@ -304,8 +322,11 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
             leaf(s, t);
         }
         if (is_leaf || enter_diagram(s)) {
+            s.current_finished = true;
             close_finished_frames(s);
-            if (!pop_diagram(s)) {
+            const bool more = pop_diagram(s);
+            s.current_finished = false;
+            if (!more) {
                 return EvalOutcome::Finished;
             }
             continue;
@@ -326,21 +347,35 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
 
 PolyState::PolyState() : hpoly(kTriangleEntries) { stack.reserve(kInitialStackBytes); }
 
-Coef& FrameAcc::at(int l, int m) {
+void FrameAcc::cover(const TermBox& b) {
+    if (b.empty()) {
+        return;
+    }
     if (!active) {
-        // The box is all zeros between frames; it is recentred on the first term.
+        // The box is all zeros between frames; it is recentred on the first terms.
         if (rows == 0) {
+            std::vector<Coef> first(static_cast<std::size_t>(8 * 33), Coef{0});
+            cells.swap(first);
             rows = 8;
             width = 33;
-            cells.assign(static_cast<std::size_t>(rows * width), Coef{0});
         }
         active = true;
-        m0 = m - rows / 2;
-        l0 = l - width / 2;
+        m0 = (b.m_lo + b.m_hi) / 2 - rows / 2;
+        l0 = (b.l_lo + b.l_hi) / 2 - width / 2;
         um_lo = ul_lo = 1 << 20;
         um_hi = ul_hi = -(1 << 20);
-    } else if (m < m0 || m >= m0 + rows || l < l0 || l >= l0 + width) {
-        // Grow to cover (m, l), at least doubling the side that was too short.
+    }
+    grow_to(b.l_lo, b.m_lo);
+    grow_to(b.l_hi, b.m_hi);
+}
+
+// Assumes the box is active.  Grows it to cover (l, m), at least doubling the side that
+// was too short; the cells are copied before anything is replaced.
+void FrameAcc::grow_to(int l, int m) {
+    if (!(m < m0 || m >= m0 + rows || l < l0 || l >= l0 + width)) {
+        return;
+    }
+    {
         int nm0 = m0;
         int nrows = rows;
         if (m < m0) {
@@ -367,6 +402,10 @@ Coef& FrameAcc::at(int l, int m) {
         rows = nrows;
         width = nwidth;
     }
+}
+
+Coef& FrameAcc::at(int l, int m) {
+    cover(TermBox{l, l, m, m});
     um_lo = std::min(um_lo, m);
     um_hi = std::max(um_hi, m);
     ul_lo = std::min(ul_lo, l);

@@ -21,6 +21,11 @@ inline constexpr const char* kCannotCreateRestart = "couldn't create restart fil
 inline constexpr const char* kCheckpointWritten =
     "evaluation interrupted, state saved in 'vardex.rst'; resume with: poly -r\n";
 inline constexpr const char* kInternalErrorPrefix = "ERROR: internal error in poly: ";
+inline constexpr const char* kCannotWriteOutput = "fatal: cannot write output file 'liss.out': ";
+inline constexpr const char* kOutOfMemorySaved =
+    "ERROR: out of memory, state saved in 'vardex.rst'; resume with: poly -r\n";
+inline constexpr const char* kOutOfMemoryNotSaved = "ERROR: out of memory, state not saved: ";
+inline constexpr const char* kRestartLeftAsItWas = "; 'vardex.rst' left as it was\n";
 inline constexpr const char* kLimitExceeded =
     "ERROR: the polynomial of this knot exceeds the coefficient triangle, stopping\n";
 

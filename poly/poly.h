@@ -166,6 +166,42 @@ struct FactorTerm {
     int m = 0;
     Coef coef = 0;
 };
+// The powers a set of terms spans: l in [l_lo, l_hi], m in [m_lo, m_hi] (empty when
+// l_lo > l_hi).
+struct TermBox {
+    int l_lo = 1;
+    int l_hi = 0;
+    int m_lo = 1;
+    int m_hi = 0;
+    bool empty() const { return l_lo > l_hi; }
+    void add(int l, int m) {
+        if (empty()) {
+            l_lo = l_hi = l;
+            m_lo = m_hi = m;
+            return;
+        }
+        l_lo = std::min(l_lo, l);
+        l_hi = std::max(l_hi, l);
+        m_lo = std::min(m_lo, m);
+        m_hi = std::max(m_hi, m);
+    }
+    // The box of the products of a term of this box and one of `o`.
+    TermBox plus(const TermBox& o) const {
+        if (empty() || o.empty()) {
+            return {};
+        }
+        return {l_lo + o.l_lo, l_hi + o.l_hi, m_lo + o.m_lo, m_hi + o.m_hi};
+    }
+    TermBox shifted(int dl, int dm) const { return plus(TermBox{dl, dl, dm, dm}); }
+};
+// The leaf factor U = delta^u F+^p F-^q of one (u, p, q): its terms, their box, and a
+// bound on the sum of their magnitudes (that sum itself while it is below 2^127; else
+// 2^u 3^(p+q), the product of the factors' sums, since the terms may have wrapped).
+struct FactorSet {
+    std::vector<FactorTerm> terms;
+    TermBox box;
+    double mass = 1;
+};
 
 // A diagram whose subtree is being collected on its own (see cache.cpp): the stack
 // size when it became current, and its monomial and counters, set aside.
@@ -192,6 +228,12 @@ struct FrameAcc {
     bool active = false;
     int um_lo = 0, um_hi = -1, ul_lo = 0, ul_hi = -1;
     Coef& at(int l, int m);
+    // Makes the box cover b, so that `at` inside b neither allocates nor throws.  Throws
+    // std::bad_alloc with the box and its sums unchanged.
+    void cover(const TermBox& b);
+
+  private:
+    void grow_to(int l, int m);
 };
 constexpr int kFrameMin = 7; // smallest diagram whose H is shared
 
@@ -219,10 +261,9 @@ struct PolyState {
 
     // Scratch space, reused: the smoothed copy of branch_at and the leaf factor cache.
     Diagram scratch;
-    std::map<std::array<int, 3>, std::vector<FactorTerm>> factor_cache;
+    std::map<std::array<int, 3>, FactorSet> factor_cache;
     std::vector<Coef> factor_grid;
-    const std::vector<FactorTerm>* factor_terms = nullptr; // U of the current leaf
-    double factor_mass = 0;                                // sum of its magnitudes
+    const FactorSet* factor_terms = nullptr; // U of the current leaf
     std::vector<Coef> jones_acc; // scratch of the derivation, all zero between diagrams
     std::vector<Coef> alex_acc;
     // Frames and the store of shared H-polynomials (cache.cpp).
@@ -241,10 +282,18 @@ struct PolyState {
     int reroutes = 0;
     bool branched = false;
     bool reroute_in_tree = true;
+    // Set from the moment a leaf or a stored H has finished the current diagram until the
+    // next one is popped: the current diagram is then no longer pending work.
+    bool current_finished = false;
 
     PolyState();
     void reset();
 };
+
+// An evaluation is consistent at every point where std::bad_alloc can leave the engine:
+// each step allocates what it needs (stack space, leaf factors, the room its terms take
+// in a frame) before it changes anything, so a failed allocation leaves the state of
+// the top of a step, which flush_frames and write_restart can save as an interrupt does.
 
 // Asks, at the top of every step of an evaluation, whether to stop for a checkpoint.
 class CheckpointRequest {
@@ -296,14 +345,22 @@ void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k);
 Coef& hpoly_at(PolyState& s, int lpow, int mpow);
 // The coefficient in the innermost open frame, or in hpoly when there is none.
 Coef& target_at(PolyState& s, int lpow, int mpow);
+// Makes the target of the innermost `depth` open frames (hpoly when depth is 0) hold
+// every power of b without allocating.  Throws std::bad_alloc with nothing changed.
+void reserve_target(PolyState& s, std::size_t depth, const TermBox& b);
 // The terms of U = delta^u F+^p F-^q.
-const std::vector<FactorTerm>& factor_terms_for(PolyState& s, int u, int p, int q);
+const FactorSet& factor_terms_for(PolyState& s, int u, int p, int q);
 std::string canonical_key(const Diagram& d);
 // The same, given the pass table of d.
 std::string canonical_key(const Diagram& d, const PassTable& pt);
 bool enter_diagram(PolyState& s);
 void close_finished_frames(PolyState& s);
 void flush_frames(PolyState& s);
+// After std::bad_alloc left evaluate_diagram: brings the state to the top of a step, as
+// a checkpoint saves it (frames folded, a finished current diagram replaced by the next
+// pending one).  False when no work is left: hpoly then holds the result.  May throw
+// std::bad_alloc again, leaving the state consistent.
+bool settle_evaluation(PolyState& s);
 
 struct Traversal;
 
@@ -387,6 +444,9 @@ struct DerivedLines {
     std::string jones;     // without the "Jones    : " prefix, newline included
     std::string alexander; // likewise
     std::array<std::int16_t, 6> vals{};
+    // V(-1) exactly (vals[1] is its low 16 bits): the determinant up to sign, at most
+    // the number of spanning trees of a checkerboard graph, below 2^120.
+    SCoef jones_at_minus_one = 0;
 };
 // 0 on success; 1 when a text would exceed MXT (the message is written to out).
 // Throws EndRun{1} after "ERROR in vpoly (divide)\n" on an inexact division.
@@ -406,29 +466,32 @@ class PolyIo {
     virtual ~PolyIo() = default;
     virtual bool ensure_results_file() = 0;
     virtual bool append_results(std::string_view text) = 0;
+    // After a failed append: why the text could not be written once the file was open
+    // (empty when it could not be opened or created at all).
+    virtual std::string append_error() const { return {}; }
     virtual std::optional<std::string> read_knot_file(const std::string& name) = 0;
     virtual bool save_restart(std::span<const std::uint8_t> bytes) = 0;
     virtual std::optional<std::vector<std::uint8_t>> load_restart() = 0;
 };
 
 // Real files in the current directory: "liss.out", "vardex.rst" and the knot files.
-// The results file stays open (appending) from ensure_results_file to the end of the
-// run; each append is one write, so the results of finished diagrams are on disk even
-// if a later one fails.
+// "liss.out" is opened (appending, created 0644 if missing) for each append and closed
+// again, so a file that was rotated or removed during the run gets the later results;
+// an append is one write, checked together with the close.  A checkpoint is written to
+// "vardex.rst.tmp" and renamed over "vardex.rst" only when complete, so a failed save
+// leaves the old restart file.
 class FileIo : public PolyIo {
   public:
-    FileIo() = default;
-    FileIo(const FileIo&) = delete;
-    FileIo& operator=(const FileIo&) = delete;
-    ~FileIo() override;
     bool ensure_results_file() override;
     bool append_results(std::string_view text) override;
     std::optional<std::string> read_knot_file(const std::string& name) override;
     bool save_restart(std::span<const std::uint8_t> bytes) override;
     std::optional<std::vector<std::uint8_t>> load_restart() override;
+    // Why the last append failed (an errno text), empty when it could not be opened.
+    std::string append_error() const override { return append_error_; }
 
   private:
-    int results_fd_ = -1;
+    std::string append_error_;
 };
 
 // The whole program: args without the program name; returns the exit status.

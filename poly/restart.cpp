@@ -217,6 +217,7 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
     }
     s.hpoly_used = kTriangleEntries;
     s.frames.clear();
+    s.current_finished = false;
     s.branched = true; // resumed inside the skein tree: keep rerouting
     s.reroute_in_tree = true;
     return true;

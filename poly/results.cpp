@@ -7,7 +7,8 @@
 // (Alexander) with s = (-1)^((k+f)/2); k + f is always even.  Rows with negative f
 // (links) are first multiplied by (x^2-1)^(f - mbase) and the sum is divided by
 // (x^2-1)^-mbase at the end; for knots mbase = 0 and every row is multiplied directly.
-// Arithmetic is modulo 2^32 (division by the monic x^2-1 is exact in that ring too).
+// Arithmetic is modulo 2^128 (division by the monic x^2-1 is exact in that ring too), so
+// every derived coefficient below 2^127 in magnitude is exact.
 #include "messages.h"
 #include "poly.h"
 
@@ -294,6 +295,7 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
     lines.alexander = at.text;
     lines.vals[0] = static_cast<std::int16_t>(sums.v0 & 0xFFFF);
     lines.vals[1] = static_cast<std::int16_t>(sums.v1 & 0xFFFF);
+    lines.jones_at_minus_one = static_cast<SCoef>(sums.v1);
     lines.vals[2] = static_cast<std::int16_t>(sums.v2 & 0xFFFF);
     // The values are the low bits of 32-bit sums, as they always were.
     lines.vals[3] = static_cast<std::int16_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(sums.sum3)) / 2);
