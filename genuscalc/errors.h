@@ -1,10 +1,12 @@
 // The failures raised by the genuscalc core.
 //
-// The reader raises ParseError (an even twist number) and LimitError (a number
-// or level the program does not accept); the matrix types raise DomainError when
-// their arguments have the wrong shape; the component count raises EndOfRun when
-// the strand permutation is unusable, which ends the report with a fixed line and
-// status.  Only the driver turns them into report lines.
+// The reader raises ParseError (a twist number that is not odd, or one whose text
+// is not read to its end), IncompleteReadError (a braid line not read to its end)
+// and LimitError (a number or level the program does not accept); the matrix
+// types raise DomainError when their arguments have the wrong shape; the
+// component count raises EndOfRun when the strand permutation is unusable, which
+// ends the report with a fixed line and status.  Only the driver turns them into
+// report lines.
 #pragma once
 
 #include <stdexcept>
@@ -12,10 +14,23 @@
 
 namespace genuscalc {
 
-// A twist number of alpha-numeric pretzel notation that is not odd.
+// A twist number of alpha-numeric pretzel notation that is not odd, or whose text
+// holds more than one signed integer ("3-5").
 class ParseError : public std::runtime_error {
   public:
     ParseError();
+
+  protected:
+    explicit ParseError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A line of numerical braid notation whose reading stops before its end: a
+// character that is no part of the word, a sign or a comma without an integer
+// after it, a brace without its partner.  The message is the line shown to the
+// user in place of the hint about odd twist numbers.
+class IncompleteReadError : public ParseError {
+  public:
+    explicit IncompleteReadError(const std::string& message) : ParseError(message) {}
 };
 
 // A number text outside the signed 32-bit range, or a level beyond maxLevel, or

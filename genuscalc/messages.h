@@ -53,6 +53,15 @@ inline constexpr std::string_view regionsPrefix = "Your input has more than ";
 inline constexpr std::string_view regionsSuffix =
     " twist regions, which is more than genuscalc supports.";
 
+// The line that replaces readError2 for a braid word not read to its end:
+//   unreadPrefix <character number, counted from 1> unreadMiddle <rest of the line> unreadSuffix
+// or, when the line ends inside braces, noClosingBrace.
+inline constexpr std::string_view unreadPrefix = "Your input cannot be read from character ";
+inline constexpr std::string_view unreadMiddle = " on: \"";
+inline constexpr std::string_view unreadSuffix = "\".";
+inline constexpr std::string_view noClosingBrace =
+    "Your input ends before its closing brace \"}\".";
+
 // Exit statuses.
 inline constexpr int statusOk = 0;
 inline constexpr int statusInput = 1;

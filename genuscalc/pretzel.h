@@ -33,12 +33,14 @@ void printTwistRegion(std::ostream& out, const TwistRegion& region);
 void printPretzel(std::ostream& out, const Pretzel& pretzel);
 std::string sprintPretzel(const Pretzel& pretzel);
 
-// Parses one input line in the notation chosen by its first character (a digit
-// or a minus sign: braid notation; anything else: pretzel notation), writes the
-// "Skipping unrecognized character" lines and the "Interpreting your input" line
-// to `report`, and returns the regions.  Throws ParseError for a twist number
-// that is not odd, LimitError for a number outside the signed 32-bit range, a
-// level above maxLevel or more than maxRegions regions.
+// Parses one input line in the notation chosen by its start (a digit, a minus
+// sign, or an opening brace before a digit or minus sign: braid notation;
+// anything else: pretzel notation), writes the "Skipping unrecognized character"
+// lines and the "Interpreting your input" line to `report`, and returns the
+// regions.  Throws ParseError for a twist number that is not odd or not a single
+// integer, IncompleteReadError for a braid line not read to its end, LimitError
+// for a number outside the signed 32-bit range, a level above maxLevel or more
+// than maxRegions regions.
 Pretzel readInputLine(std::string_view line, std::ostream& report);
 
 // Reads the first line of the file at `path` (without its line end) and parses

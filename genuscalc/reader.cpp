@@ -5,7 +5,17 @@
 // the next letter (or the end of the line) completes it.  The `numberGiven` flag
 // survives a letter on purpose, so a number written before the first letter makes
 // that letter complete with an empty number text, which reads as 0 and is
-// refused as even.  Braid notation is a run of signed decimal integers.
+// refused as even.  A number text must be one signed integer: "3-5" is refused
+// rather than read as 3.
+//
+// Braid notation is a run of signed decimal integers, the way knot tables write
+// braid words:
+//   line := [ "{" ] ws* [ int { sep int } ] ws* [ "}" ] ws*     braces come in pairs
+//   sep  := ws* [ "," ws* ]                                     empty before a sign: "2-3"
+//   int  := [ "+" | "-" ] digit { digit }
+// The whole line must match; reading that stops before the end refuses the line
+// and names where it stopped, since the regions read up to there are a different
+// diagram than the one written.
 #include "pretzel.h"
 
 #include "errors.h"
@@ -14,6 +24,7 @@
 #include <cctype>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -87,13 +98,16 @@ bool readInteger(std::string_view text, std::size_t& pos, std::int32_t& value) {
 }
 
 // The number text of a pretzel region read as a decimal integer with an optional
-// leading sign, stopping at the first character that does not fit: "3-5" is 3,
-// "-" and "--3" are 0.
+// leading sign.  A text without digits after its sign ("-", "--3") reads as 0 and
+// so is refused as even by the caller; a text holding more after its integer
+// ("3-5", "3-") is refused here.
 std::int32_t numberTextValue(std::string_view text) {
     std::size_t pos = 0;
     std::int32_t value = 0;
     if (!readInteger(text, pos, value))
         return 0;
+    if (pos != text.size())
+        throw ParseError();
     return value;
 }
 
@@ -179,19 +193,57 @@ bool isSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+std::size_t skipSpace(std::string_view line, std::size_t pos) {
+    while (pos < line.size() && isSpace(line[pos]))
+        ++pos;
+    return pos;
+}
+
+[[noreturn]] void throwUnread(std::string_view line, std::size_t pos) {
+    std::ostringstream out;
+    out << msg::unreadPrefix << pos + 1 << msg::unreadMiddle << line.substr(pos)
+        << msg::unreadSuffix;
+    throw IncompleteReadError(out.str());
+}
+
+// An opening brace selects braid notation only when a braid word follows it, so
+// "{A3}" stays pretzel notation with two skipped characters.
+bool opensBracedBraid(std::string_view line) {
+    if (line.empty() || line[0] != '{')
+        return false;
+    const std::size_t pos = skipSpace(line, 1);
+    return pos < line.size() && (isDigit(line[pos]) || line[pos] == '-');
+}
+
 Pretzel readBraidNotation(std::string_view line, std::ostream& report) {
     Pretzel pretzel;
-    std::size_t pos = 0;
+    const bool braced = opensBracedBraid(line);
+    std::size_t pos = braced ? 1 : 0;
+    // Where the last comma stood while no integer has followed it yet.
+    std::optional<std::size_t> openComma;
     for (;;) {
-        while (pos < line.size() && isSpace(line[pos]))
-            ++pos;
+        pos = skipSpace(line, pos);
         std::int32_t x = 0;
         if (!readInteger(line, pos, x))
             break;
+        openComma.reset();
         const std::uint32_t level = x < 0 ? std::uint32_t{0} - static_cast<std::uint32_t>(x)
                                           : static_cast<std::uint32_t>(x);
         appendRegion(pretzel, {level, (x > 0) - (x < 0)});
+        pos = skipSpace(line, pos);
+        if (pos < line.size() && line[pos] == ',')
+            openComma = pos++;
     }
+    if (openComma)
+        throwUnread(line, *openComma);
+    if (braced) {
+        if (pos == line.size())
+            throw IncompleteReadError(std::string(msg::noClosingBrace));
+        if (line[pos] == '}')
+            pos = skipSpace(line, pos + 1);
+    }
+    if (pos != line.size())
+        throwUnread(line, pos);
     writeInterpreting(report, line, msg::asBraidNotation, pretzel);
     return pretzel;
 }
@@ -199,7 +251,7 @@ Pretzel readBraidNotation(std::string_view line, std::ostream& report) {
 } // namespace
 
 Pretzel readInputLine(std::string_view line, std::ostream& report) {
-    if (!line.empty() && (isDigit(line[0]) || line[0] == '-'))
+    if (!line.empty() && (isDigit(line[0]) || line[0] == '-' || opensBracedBraid(line)))
         return readBraidNotation(line, report);
     return readPretzelNotation(line, report);
 }

@@ -121,6 +121,11 @@ int runGenuscalc(const std::optional<std::string>& inputPath, std::ostream* matr
     } catch (const LimitError& limit) {
         report << limit.what() << std::endl << msg::goodbye << std::endl;
         return msg::statusInput;
+    } catch (const IncompleteReadError& unread) {
+        report << msg::readError1 << std::endl
+               << unread.what() << std::endl
+               << msg::goodbye << std::endl;
+        return msg::statusInput;
     } catch (const std::exception&) {
         report << msg::readError1 << std::endl
                << msg::readError2 << std::endl

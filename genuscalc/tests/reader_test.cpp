@@ -2,6 +2,7 @@
 // Expected values are worked out by hand from the notation rules.
 #include "errors.h"
 #include "pretzel.h"
+#include "report.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,14 @@
 namespace genuscalc {
 namespace {
 
-enum class Outcome { Regions, Parse, Limit };
+enum class Outcome { Regions, Parse, Unread, Limit };
 
 struct ReadCase {
     const char* name;
     std::string line;
     Outcome outcome;
-    const char* printed; // printed pretzel for Outcome::Regions
+    // Outcome::Regions: the printed pretzel; Outcome::Unread: the message.
+    const char* expected;
 };
 
 TEST(Reader, ReadsRegionsOrFails) {
@@ -27,19 +29,24 @@ TEST(Reader, ReadsRegionsOrFails) {
         {"lower-negative-is-positive", "b-3", Outcome::Regions, "[(2,3)]"},
         {"bare-letters", "AbZz", Outcome::Regions, "[(1,1), (2,-1), (26,1), (26,-1)]"},
         {"sign-reset-after-lower", "aB3", Outcome::Regions, "[(1,-1), (2,3)]"},
-        {"number-stops-at-minus", "A3-5", Outcome::Regions, "[(1,3)]"},
         {"space-inside-number", "A- 3", Outcome::Regions, "[(1,-3)]"},
         {"number-after-used-flag", "A3B", Outcome::Regions, "[(1,3), (2,1)]"},
         {"empty-line", "", Outcome::Regions, "[]"},
         {"no-letters", "#35", Outcome::Regions, "[]"},
-        {"braid-stops-at-word", "1 2 x 3", Outcome::Regions, "[(1,1), (2,1)]"},
-        {"braid-stops-at-comma", "1,2", Outcome::Regions, "[(1,1)]"},
-        {"braid-letter-after-number", "3A", Outcome::Regions, "[(3,1)]"},
+        {"brace-before-letter-is-pretzel", "{A3}", Outcome::Regions, "[(1,3)]"},
+        {"empty-braces-are-pretzel", "{}", Outcome::Regions, "[]"},
         {"braid-sign-without-space", "2-3", Outcome::Regions, "[(2,1), (3,-1)]"},
         {"braid-plus-sign-later", "1 +2\t-1", Outcome::Regions, "[(1,1), (2,1), (1,-1)]"},
         {"braid-zero", "0", Outcome::Regions, "[(0,0)]"},
-        {"braid-minus-letter", "-A3", Outcome::Regions, "[]"},
         {"braid-largest-level", "-10000", Outcome::Regions, "[(10000,-1)]"},
+        {"braid-trailing-space-and-return", "1 2 \r", Outcome::Regions, "[(1,1), (2,1)]"},
+        // The knot tables' form of a braid word, with and without braces and spaces.
+        {"braid-table-form", "{1,-2,1,-2}", Outcome::Regions, "[(1,1), (2,-1), (1,1), (2,-1)]"},
+        {"braid-commas-only", "1,-2,1,-2", Outcome::Regions, "[(1,1), (2,-1), (1,1), (2,-1)]"},
+        {"braid-space-after-comma", "{1, -2, 1, -2}", Outcome::Regions,
+         "[(1,1), (2,-1), (1,1), (2,-1)]"},
+        {"braid-space-around-comma", "1 ,2 , -3", Outcome::Regions, "[(1,1), (2,1), (3,-1)]"},
+        {"braid-spaces-in-braces", "{ -3 2 }\r", Outcome::Regions, "[(3,-1), (2,1)]"},
         {"even-twist", "A2", Outcome::Parse, nullptr},
         {"zero-twist", "A0", Outcome::Parse, nullptr},
         {"bare-minus", "A-", Outcome::Parse, nullptr},
@@ -47,28 +54,111 @@ TEST(Reader, ReadsRegionsOrFails) {
         {"stale-number-flag", " 3A", Outcome::Parse, nullptr},
         {"stale-flag-after-junk", "#3A", Outcome::Parse, nullptr},
         {"even-after-odd", "A3B4", Outcome::Parse, nullptr},
+        // A number text holding a second integer is not read as its first one.
+        {"two-numbers-in-text", "A3-5", Outcome::Parse, nullptr},
+        {"minus-after-number", "B1a3-", Outcome::Parse, nullptr},
+        {"minus-inside-lower", "a-3-1B", Outcome::Parse, nullptr},
+        // Braid lines read only in part: the message names the first unread character.
+        {"braid-word-after", "1 2 x 3", Outcome::Unread,
+         "Your input cannot be read from character 5 on: \"x 3\"."},
+        {"braid-letter-after-number", "3A", Outcome::Unread,
+         "Your input cannot be read from character 2 on: \"A\"."},
+        {"braid-letter-in-token", "2x 3", Outcome::Unread,
+         "Your input cannot be read from character 2 on: \"x 3\"."},
+        {"braid-minus-letter", "-A3", Outcome::Unread,
+         "Your input cannot be read from character 1 on: \"-A3\"."},
+        {"braid-sign-at-end", "1 -", Outcome::Unread,
+         "Your input cannot be read from character 3 on: \"-\"."},
+        {"braid-double-minus", "1--2", Outcome::Unread,
+         "Your input cannot be read from character 2 on: \"--2\"."},
+        {"braid-decimal-point", "1.5", Outcome::Unread,
+         "Your input cannot be read from character 2 on: \".5\"."},
+        {"braid-semicolon", "1;2", Outcome::Unread,
+         "Your input cannot be read from character 2 on: \";2\"."},
+        {"braid-double-comma", "1,,2", Outcome::Unread,
+         "Your input cannot be read from character 2 on: \",,2\"."},
+        {"braid-trailing-comma", "1,2,", Outcome::Unread,
+         "Your input cannot be read from character 4 on: \",\"."},
+        {"braid-comma-before-brace", "{1,2, }", Outcome::Unread,
+         "Your input cannot be read from character 5 on: \", }\"."},
+        {"braid-unclosed-brace", "{1 2 ", Outcome::Unread,
+         "Your input ends before its closing brace \"}\"."},
+        {"braid-second-closing-brace", "{1 2}}", Outcome::Unread,
+         "Your input cannot be read from character 6 on: \"}\"."},
+        {"braid-integer-after-brace", "{1 2} 3", Outcome::Unread,
+         "Your input cannot be read from character 7 on: \"3\"."},
+        {"braid-closing-brace-only", "1 2}", Outcome::Unread,
+         "Your input cannot be read from character 4 on: \"}\"."},
+        {"braid-brace-inside", "1 2 {3}", Outcome::Unread,
+         "Your input cannot be read from character 5 on: \"{3}\"."},
+        {"braid-letter-in-braces", "{1 A}", Outcome::Unread,
+         "Your input cannot be read from character 4 on: \"A}\"."},
         {"pretzel-number-too-large", "A2147483649", Outcome::Limit, nullptr},
         {"pretzel-number-too-small", "a-2147483649", Outcome::Limit, nullptr},
         {"braid-number-too-large", "1 2147483648", Outcome::Limit, nullptr},
         {"braid-level-too-large", "10001", Outcome::Limit, nullptr},
         {"braid-smallest-int", "-2147483648", Outcome::Limit, nullptr},
+        {"braid-range-before-junk", "{1,99999999999x", Outcome::Limit, nullptr},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::ostringstream report;
         switch (c.outcome) {
         case Outcome::Regions:
-            EXPECT_EQ(sprintPretzel(readInputLine(c.line, report)), c.printed);
+            EXPECT_EQ(sprintPretzel(readInputLine(c.line, report)), c.expected);
             break;
         case Outcome::Parse:
             EXPECT_THROW(readInputLine(c.line, report), ParseError);
             // The failed reading writes no "Interpreting your input" line.
             EXPECT_EQ(report.str().find("Interpreting"), std::string::npos);
             break;
+        case Outcome::Unread:
+            try {
+                readInputLine(c.line, report);
+                ADD_FAILURE() << "read without failure";
+            } catch (const IncompleteReadError& e) {
+                EXPECT_EQ(std::string(e.what()), c.expected);
+            }
+            EXPECT_EQ(report.str(), "");
+            break;
         case Outcome::Limit:
             EXPECT_THROW(readInputLine(c.line, report), LimitError);
             break;
         }
+    }
+}
+
+// A braid word written with commas and braces, as the knot tables do, is the
+// same diagram as the word with spaces: after the reader's own line, which
+// echoes the input, the reports and the matrix files agree.
+TEST(Reader, CommaBraidReportsLikeSpaceBraid) {
+    struct Pair {
+        const char* table;
+        const char* spaced;
+    };
+    // clang-format off
+    const Pair pairs[] = {
+        {"{1,-2,1,-2}", "1 -2 1 -2"},
+        {"1, 1, 1", "1 1 1"},
+        {"{1,1,1,4,4,4}", "1 1 1 4 4 4"},
+        {"{-1, 2, -1, 2, 3, -2, 3}", "-1 2 -1 2 3 -2 3"},
+        {"{3,-2,3}", "3 -2 3"},
+    };
+    // clang-format on
+    const auto run = [](const char* line, std::string& matrix) {
+        std::ostringstream report;
+        std::ostringstream matrixFile;
+        const int status = reportPretzel(readInputLine(line, report), &matrixFile, report);
+        matrix = matrixFile.str();
+        const std::string text = report.str();
+        return std::to_string(status) + "\n" + text.substr(text.find('\n') + 1);
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.table);
+        std::string tableMatrix;
+        std::string spacedMatrix;
+        EXPECT_EQ(run(p.table, tableMatrix), run(p.spaced, spacedMatrix));
+        EXPECT_EQ(tableMatrix, spacedMatrix);
     }
 }
 

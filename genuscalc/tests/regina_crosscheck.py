@@ -1,11 +1,12 @@
 # Cross-check of genuscalc against Regina (run by hand, not part of the test suite;
 # Regina is a peer, never a dependency):
 #   regina-python genuscalc/tests/regina_crosscheck.py <build>/bin/genuscalc <count> <seed>
-# For random braid words on 2 to 5 strands and random pretzel lines with odd
-# twists on 1 to 3 levels (every level present, so the diagram is one piece), the
-# link is written as a PD code, Regina computes its HOMFLY-PT polynomial, a = 1
-# gives the Conway polynomial, z = s - 1/s (s^2 = t) the Alexander polynomial; it
-# must equal genuscalc's printed polynomial up to a unit +-t^k.
+# For random braid words on 2 to 5 strands (written with spaces, or with commas
+# and braces) and random pretzel lines with odd twists on 1 to 3 levels (every
+# level present, so the diagram is one piece), the link is written as a PD code,
+# Regina computes its HOMFLY-PT polynomial, a = 1 gives the Conway polynomial,
+# z = s - 1/s (s^2 = t) the Alexander polynomial; it must equal genuscalc's
+# printed polynomial up to a unit +-t^k.
 import os
 import random
 import re
@@ -150,13 +151,18 @@ def genuscalc_poly(line):
             c[k] = int(mm.group(1))
     return c
 
-def random_braid():
+# Every second braid word is written the way the knot tables write it, with
+# commas and braces; the form is picked by the input's number, so the words
+# drawn for a seed do not depend on it.
+def random_braid(table_form):
     strands = random.randint(2, 5)
     length = random.randint(strands - 1, 14)
     word = [random.choice([1, -1]) * (k + 1) for k in range(strands - 1)]
     word += [random.choice([1, -1]) * random.randint(1, strands - 1)
              for _ in range(length - len(word))]
     random.shuffle(word)
+    if table_form:
+        return '{' + ','.join(map(str, word)) + '}', braid_pd(word, strands)
     return ' '.join(map(str, word)), braid_pd(word, strands)
 
 
@@ -174,7 +180,7 @@ def random_pretzel():
 
 bad = 0
 for n in range(N):
-    line, pd = random_braid() if n % 2 == 0 else random_pretzel()
+    line, pd = random_braid(n % 4 == 2) if n % 2 == 0 else random_pretzel()
     link = regina.Link.fromPD(pd)
     ours = normalise(genuscalc_poly(line))
     theirs = normalise(alexander_from_homfly(parse_laurent2(str(link.homflyAZ()))))
