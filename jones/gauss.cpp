@@ -119,6 +119,9 @@ code parsecode(std::string_view text)
     // Digits and signs met before the first passage: a label in front of a code
     // ("3_1: O1-U2-..."), unless no passage follows at all.
     bool straydigits = false, straysigns = false;
+    // A "/" after a passage ends a component, as printlink writes links; only the last
+    // passage may carry one.
+    bool slash = false;
     int signs = 0;
     std::int64_t value = 0;
     auto close = [&] {
@@ -133,6 +136,9 @@ code parsecode(std::string_view text)
         const char ch = text[i];
         if (ch == 'O' || ch == 'o' || ch == 'U' || ch == 'u') {
             close();
+            if (slash)
+                throw BadInput("parsecode: passage " + num(static_cast<std::int64_t>(c.code.size()) + 1) +
+                               " follows a \"/\", which ends a component; a knot code has only one");
             open = true;
             hasnum = false;
             signs = 0;
@@ -168,6 +174,7 @@ code parsecode(std::string_view text)
             if (ch == '+')
                 value += 2;
         } else {
+            slash = slash || (ch == '/' && open);
             ++i;
         }
     }

@@ -81,7 +81,9 @@ struct link {
 // negative (the parser never gives sign 0); every other character separates, and digits
 // and signs before the first passage are ignored (a label in front of the code).  Throws
 // BadInput when the text is not a knot code: digits or signs but no passage at all (a
-// classical Gauss code "1 -2 3 -1 2 -3", a DT code), a passage without a crossing number
+// classical Gauss code "1 -2 3 -1 2 -3", a DT code), passages after a "/" that follows a
+// passage (a link of several components, as printlink writes it; a "/" at the end is
+// accepted), a passage without a crossing number
 // or with two, a crossing number 0, two sign characters on one passage, an odd number of
 // passages, a crossing number beyond n or missing, a crossing passed twice over or twice
 // under; LimitExceeded beyond maxcodecrossings.

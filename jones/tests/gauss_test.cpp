@@ -63,6 +63,7 @@ TEST_F(Gauss, TextFormRoundTrip)
         {"sign before number", "O+1U+1", "O1+U1+"},
         {"empty line", "", ""},
         {"separators only", " ,\t/ ", ""},
+        {"one-component link", "O1+U2+O3+U1+O2+U3+/", "O1+U2+O3+U1+O2+U3+"},
         {"kink", "O1+U1+", "O1+U1+"},
         {"virtual", "O1+O2+U1+U2+", "O1+O2+U1+U2+"},
         {"figure eight", "O1+U2+O3-U4-O2+U1+O4-U3-", "O1+U2+O3-U4-O2+U1+O4-U3-"},
@@ -108,6 +109,8 @@ TEST_F(Gauss, ParserRejectsTextThatIsNoKnotCode)
         {"4 6 2", "the text has crossing numbers but no O/U passage letters", false},          // DT code
         {"+<1 ->2 +<3 ->1 +<2 ->3", "crossing numbers but no O/U", false}, // Regina orientedGauss()
         {"- +", "the text has signs but no O/U passage letters", false},
+        // A link as printlink writes it, whose two components would read as one knot code.
+        {"O1+U2+/U1+O2+/", "passage 3 follows a \"/\", which ends a component", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
