@@ -68,8 +68,10 @@ public:
         : config_(config), signalled_(signalled) {}
 
     int run(int argc, const char* const* argv);
+    int run(MLLinkPtr link);
 
 private:
+    void serve();
     // Polls for signals; returns *done*.
     bool yield() {
         if (signalled_ != 0) {
@@ -107,26 +109,37 @@ int LinkProgram::run(int argc, const char* const* argv) {
     // 2. The link.
     long err = MLEOK;
     link_ = MLOpenArgcArgv(*env, argc, argv, &err);
-    if (!link_) {
+    if (!link_)
         MLAlert(*env, std::string(openFailure) + MLErrorString(*env, err));
-    } else {
-        // 3. Yield function and message handler.
-        MLSetYieldFunction(*link_, [this](MLLink&) { return yield(); });
-        MLSetMessageHandler(*link_, [this](MLLink&, int message, int) { onMessage(message); });
-
-        // 4. Installation, then 5. the answer loop.
-        if (install()) {
-            int result = answerLoop();
-            while (result == RESUMEPKT && !endProgram_) {
-                if (!refuseToBeAFrontEnd()) break;
-                result = answerLoop();
-            }
-        }
-    }
+    else
+        serve();
     // 6. Release everything.
     MLClose(std::move(link_));
     MLDeinitialize(std::move(env));
     return done_ || endProgram_ ? 0 : 1;
+}
+
+int LinkProgram::run(MLLinkPtr link) {
+    link_ = std::move(link);
+    serve();
+    MLClose(std::move(link_));
+    return done_ || endProgram_ ? 0 : 1;
+}
+
+// Steps 3 to 5 on the open link.
+void LinkProgram::serve() {
+    // 3. Yield function and message handler.
+    MLSetYieldFunction(*link_, [this](MLLink&) { return yield(); });
+    MLSetMessageHandler(*link_, [this](MLLink&, int message, int) { onMessage(message); });
+
+    // 4. Installation, then 5. the answer loop.
+    if (install()) {
+        int result = answerLoop();
+        while (result == RESUMEPKT && !endProgram_) {
+            if (!refuseToBeAFrontEnd()) break;
+            result = answerLoop();
+        }
+    }
 }
 
 bool LinkProgram::install() {
@@ -178,7 +191,7 @@ void LinkProgram::processCall() {
         options.abortCheck = [this, &polls] {
             if (++polls % 64 == 0) MLReady(*link_);
             yield();
-            return abort_;
+            return abort_ || (config_.stopCall && config_.stopCall());
         };
         const Answer answer = answerFor(reducer::runReducer(code, options), config_);
         MLReady(l);
@@ -197,9 +210,12 @@ void LinkProgram::processCall() {
         else
             MLPutString(l, answer.text);
     }
-    // 4. Release the list, end the answer, skip what is left of the call.
+    // 4. Release the list, end the answer and send it (a later fault of the
+    // link must not take the answers to calls already read with it), skip
+    // what is left of the call.
     MLDisownIntegerList(l, list);
     MLEndPacket(l);
+    MLFlush(l);
     MLNewPacket(l);
 }
 
@@ -225,6 +241,7 @@ bool LinkProgram::refuseToBeAFrontEnd() {
     MLPutSymbol(l, "me");
     MLPutSymbol(l, "me");
     MLEndPacket(l);
+    MLFlush(l);
     for (;;) {
         const int pkt = MLNextPacket(l);
         if (pkt == 0 && MLError(l) != MLEOK) break;
@@ -240,6 +257,11 @@ int runLinkProgram(int argc, const char* const* argv, const Config& config,
                    const volatile std::sig_atomic_t& signalled) {
     LinkProgram program(config, signalled);
     return program.run(argc, argv);
+}
+
+int runLinkProgram(MLLinkPtr link, const Config& config, const volatile std::sig_atomic_t& signalled) {
+    LinkProgram program(config, signalled);
+    return program.run(std::move(link));
 }
 
 }  // namespace reduktlink

@@ -2,10 +2,12 @@
 // answer loop, call processing, and the refusal to act as a front end.
 #pragma once
 
+#include "mlink.h"
 #include "reducer.h"
 
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -16,6 +18,10 @@ struct Config {
     // a failed consistency check prints its report on standard output and
     // ends the program with status 0 instead of answering "{-1}".
     bool diagnostic = false;
+    // Asked along with *abort* by the reducer's abort check during a call;
+    // true stops the reducer and the call answers Abort[].  Empty in the
+    // programs; the fuzz harness bounds the work of one input with it.
+    std::function<bool()> stopCall = {};
 };
 
 // What one call answers.
@@ -38,5 +44,9 @@ reducer::Options callOptions(const Config& config);
 // handler; the yield function turns it into *done* and *abort*.
 int runLinkProgram(int argc, const char* const* argv, const Config& config,
                    const volatile std::sig_atomic_t& signalled);
+
+// The same on a link opened by the caller (a memory link in the fuzz
+// harness): from the handlers and the installation on; closes the link.
+int runLinkProgram(MLLinkPtr link, const Config& config, const volatile std::sig_atomic_t& signalled);
 
 }  // namespace reduktlink

@@ -26,6 +26,8 @@ public:
     MLYieldFunction yield;
     MLMessageHandler handler;
     std::string out;                 // tokens written and not yet sent
+    std::string* sink = nullptr;     // memory link: where sent bytes go (no descriptor)
+    std::string unread;              // memory link: what the other side sent, not yet received
     std::string partial;             // received bytes after the last line end
     std::deque<std::string> lines;   // received lines, messages included
     bool eof = false;
@@ -126,6 +128,11 @@ std::string_view payload(const std::string& line) {
 }
 
 bool sendAll(MLLink& link) {
+    if (link.sink != nullptr) {
+        *link.sink += link.out;
+        link.out.clear();
+        return true;
+    }
     std::size_t done = 0;
     while (done < link.out.size()) {
         ssize_t n = ::send(link.fd, link.out.data() + done, link.out.size() - done, MSG_NOSIGNAL);
@@ -159,6 +166,18 @@ void splitLines(MLLink& link) {
 // arrived.
 bool receive(MLLink& link, bool wait) {
     if (!link.out.empty() && !sendAll(link)) return false;
+    if (link.sink != nullptr) {
+        if (wait && link.yield && link.yield(link)) return link.fail(MLEABORT) != 0;
+        if (link.unread.empty()) {
+            if (!wait) return false;
+            link.eof = true;  // the other side ends its stream once everything is read
+        } else {
+            link.partial += link.unread;
+            link.unread.clear();
+            splitLines(link);
+        }
+        return true;
+    }
     for (;;) {
         pollfd p{link.fd, POLLIN, 0};
         const int r = ::poll(&p, 1, wait ? 100 : 0);
@@ -324,6 +343,14 @@ MLLinkPtr MLOpenString(MLEnvironment& env, std::string_view command, long* err) 
     argv.reserve(args.size());
     for (const std::string& a : args) argv.push_back(a.c_str());
     return MLOpenArgcArgv(env, static_cast<int>(argv.size()), argv.data(), err);
+}
+
+MLLinkPtr MLOpenMemory(MLEnvironment&, std::string_view received, std::string& sent) {
+    MLLinkPtr link(std::make_unique<MLLink>().release());
+    link->name = "memory";
+    link->sink = &sent;
+    link->unread.assign(received);
+    return link;
 }
 
 const char* MLErrorString(MLEnvironment&, long err) {
@@ -569,20 +596,42 @@ int MLTransferExpression(MLLink& dest, MLLink& src) {
     // and its arguments.
     long pending = 1;
     while (pending > 0) {
+        // Each token is read as its reader would read it and written anew, so
+        // a malformed token is refused rather than passed on.
         const std::string* line = peekLine(src);
         if (line == nullptr) return 0;
-        const char kind = (*line)[0];
-        if (kind == 'F') {
-            long n = 0;
-            if (!parseCount(payload(*line), n)) return src.fail(MLEGSEQ);
+        const std::string_view text = payload(*line);
+        long n = 0;
+        int i = 0;
+        double x = 0;
+        std::string s;
+        int put = 0;
+        switch ((*line)[0]) {
+        case 'F':
+            if (!parseCount(text, n)) return src.fail(MLEGSEQ);
             pending += n + 1;
-        } else if (kind != 'I' && kind != 'R' && kind != 'S' && kind != 'Y') {
-            return src.fail(MLEGBAD);
+            put = putLine(dest, 'F', std::to_string(n));
+            break;
+        case 'I':
+            if (!parseNumber(text, i)) return src.fail(MLEGSEQ);
+            put = MLPutInteger(dest, i);
+            break;
+        case 'R':
+            if (!parseNumber(text, x)) return src.fail(MLEGSEQ);
+            put = MLPutReal(dest, x);
+            break;
+        case 'S':
+            if (!unescape(text, s)) return src.fail(MLEGSEQ);
+            put = MLPutString(dest, s);
+            break;
+        case 'Y':
+            if (text.empty() || text.find_first_of(" \n\r\t") != std::string_view::npos)
+                return src.fail(MLEGSEQ);
+            put = MLPutSymbol(dest, text);
+            break;
+        default: return src.fail(MLEGBAD);
         }
-        if (dest.error != MLEOK) return 0;
-        if (dest.stringOpen) return dest.fail(MLEPSEQ);
-        dest.out += *line;
-        dest.out += '\n';
+        if (!put) return 0;
         popLine(src);
         --pending;
     }

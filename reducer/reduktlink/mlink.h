@@ -109,6 +109,12 @@ void MLDeinitialize(MLEnvPtr env);
 MLLinkPtr MLOpenArgcArgv(MLEnvironment& env, int argc, const char* const* argv, long* err);
 // The same from one command string, split by `MLScanString`.
 MLLinkPtr MLOpenString(MLEnvironment& env, std::string_view command, long* err);
+// Opens a link over memory (used by the fuzz harness): `received` is all the
+// other side ever sends, arriving in one piece at the first read or
+// `MLReady`; the stream ends when a read waits for more (an unfinished last
+// line is never read).  What this side sends is appended to `sent`, which
+// must outlive the link.
+MLLinkPtr MLOpenMemory(MLEnvironment& env, std::string_view received, std::string& sent);
 // Splits a command line into arguments at blanks; double quotes group blanks
 // into one argument and are removed.
 std::vector<std::string> MLScanString(std::string_view command);

@@ -173,6 +173,12 @@ TEST(MLink, MalformedLinesAreRefused) {
         {"Q what\n", Read::Next, MLEGSEQ},
         {"\n", Read::Next, MLEGSEQ},
         {"E\n", Read::Transfer, MLEGBAD},
+        // A transfer reads every token as its reader would, so it never passes
+        // a malformed one on.
+        {"F 1\nY f\nS bad\\q\n", Read::Transfer, MLEGSEQ},
+        {"F 2\nY List\nI 1\nI 2147483648\n", Read::Transfer, MLEGSEQ},
+        {"F 1\nY two words\nI 1\n", Read::Transfer, MLEGSEQ},
+        {"R 1.5e\n", Read::Transfer, MLEGSEQ},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw);

@@ -1,0 +1,3 @@
+if(TARGET reduktlink_core)
+  add_fuzz_harness(reduktlink LIBS reduktlink_core)
+endif()
