@@ -57,6 +57,7 @@ void checkLine(std::string_view line)
     bool valid = true;
     try {
         checkPD(p);
+        (void)pdsigns(p); // directions that contradict are refused too
     } catch (const BadInput&) {
         valid = false;
     }

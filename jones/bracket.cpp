@@ -720,15 +720,17 @@ poly bracket2(const PD& p, std::size_t memorylimit)
 std::int32_t pwrithe(const PD& p)
 {
     std::int32_t w = 0;
-    for (std::int32_t i = 0; i < p.n; ++i)
-        w += pxsign(p, i);
+    for (std::int8_t s : pdsigns(p))
+        w += s;
     return w;
 }
 
 poly pjonespoly(const PD& p)
 {
-    poly b = bracket2(p);
+    // The writhe first: it checks the code and its directions in one linear pass, before
+    // the state sum spends anything on a code it would refuse.
     const std::int32_t w = pwrithe(p);
+    poly b = bracket2(p);
     shiftpoly(b, -3 * std::int64_t{w}, w % 2 != 0);
     return b;
 }

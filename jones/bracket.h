@@ -22,9 +22,9 @@
 poly bracket2(const PD& p);
 poly bracket2(const PD& p, std::size_t memorylimit);
 std::size_t defaultmemorylimit();
-// Sum of pxsign over all crossings.
+// Sum of the crossing signs of pdsigns; throws what pdsigns throws.
 std::int32_t pwrithe(const PD& p);
-// The Jones polynomial in A (t = A^-4): (-A^3)^(-w) <D>.
+// The Jones polynomial in A (t = A^-4): (-A^3)^(-w) <D>, w = pwrithe(p).
 poly pjonespoly(const PD& p);
 
 // The greedy order in which bracket2 absorbs the crossings: next is the unused crossing

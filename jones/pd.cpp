@@ -6,6 +6,8 @@
 // whether the labels pair up is left to `checkPD`, which the state sum calls.
 #include "pd.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -87,23 +89,34 @@ PD parsePD(std::string_view s)
     return p;
 }
 
-void checkPD(const PD& p)
+namespace {
+
+// The first defect checkPD reports, or the empty text.
+std::string pddefect(const PD& p)
 {
     const std::int64_t labels = 2 * std::int64_t{p.n};
     std::vector<std::int32_t> seen(static_cast<std::size_t>(labels), 0);
     for (std::size_t c = 0; c < p.crossings.size(); ++c)
         for (std::int32_t x : p.crossings[c]) {
             if (x < 0 || x >= labels)
-                throw BadInput("checkPD: label " + std::to_string(std::int64_t{x} + 1) +
-                               " in crossing " + std::to_string(c + 1) + " is outside 1.." +
-                               std::to_string(labels));
+                return "checkPD: label " + std::to_string(std::int64_t{x} + 1) + " in crossing " +
+                       std::to_string(c + 1) + " is outside 1.." + std::to_string(labels);
             ++seen[static_cast<std::size_t>(x)];
         }
     for (std::size_t x = 0; x < seen.size(); ++x)
         if (seen[x] != 2)
-            throw BadInput("checkPD: label " + std::to_string(x + 1) + " occurs " +
-                           (seen[x] == 1 ? std::string("once") : std::to_string(seen[x]) + " times") +
-                           ", expected exactly twice");
+            return "checkPD: label " + std::to_string(x + 1) + " occurs " +
+                   (seen[x] == 1 ? std::string("once") : std::to_string(seen[x]) + " times") +
+                   ", expected exactly twice";
+    return {};
+}
+
+} // namespace
+
+void checkPD(const PD& p)
+{
+    if (std::string defect = pddefect(p); !defect.empty())
+        throw BadInput(defect);
 }
 
 void printPD(std::ostream& out, const PD& p)
@@ -134,13 +147,89 @@ void freePD(PD& p)
     p = PD{};
 }
 
-int pxsign(const PD& p, std::int32_t i)
+namespace {
+
+// Sign from the over-strand's labels alone, for codes whose labels do not pair up.
+int labelsign(const std::array<std::int32_t, 4>& x)
 {
-    const auto& x = p.crossings.at(static_cast<std::size_t>(i));
     const std::int64_t b = x[1], d = x[3];
     if (b - d == 1 || d - b > 1)
         return 1;
     if (d - b == 1 || b - d > 1)
         return -1;
     return 0;
+}
+
+} // namespace
+
+// The walk.  An end is 4c + k, position k of crossing c; ends[x] holds label x's two ends
+// in code order.  Travelling along edge x towards its end 4c + k, the strand passes
+// crossing c from position k to position k ^ 2 and goes on along the edge standing there,
+// towards that edge's other end.  Passing from 0 to 2 says the walk runs the component's
+// way, from 2 to 0 the other way; an over-passage (from 1 or 3) says nothing and is kept
+// in `over` until the component's direction is known.  Every end is passed once, so the
+// whole pass is linear.
+std::vector<std::int8_t> pdsigns(const PD& p)
+{
+    checkPD(p);
+    const auto n = static_cast<std::size_t>(p.n);
+    std::vector<std::array<std::size_t, 2>> ends(2 * n);
+    std::vector<std::uint8_t> filled(2 * n, 0);
+    for (std::size_t c = 0; c < n; ++c)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto x = static_cast<std::size_t>(p.crossings[c][k]);
+            ends[x][filled[x]++] = 4 * c + k;
+        }
+    auto other = [&](std::size_t x, std::size_t end) { return ends[x][0] == end ? ends[x][1] : ends[x][0]; };
+
+    std::vector<std::int8_t> sign(n, 0);
+    std::vector<bool> visited(2 * n, false);
+    std::vector<std::size_t> over; // this component's over-passages: their entry ends
+    for (std::size_t low = 0; low < 2 * n; ++low) {
+        if (visited[low])
+            continue;
+        // Labels below `low` are all visited, so `low` is the component's lowest label.
+        over.clear();
+        std::size_t edges = 0, forward = SIZE_MAX, backward = SIZE_MAX, last = low;
+        std::size_t x = low, to = ends[low][0];
+        do {
+            visited[x] = true;
+            ++edges;
+            last = x;
+            const std::size_t c = to / 4, k = to % 4, out = 4 * c + (k ^ 2);
+            if (k == 0 && forward == SIZE_MAX)
+                forward = c;
+            else if (k == 2 && backward == SIZE_MAX)
+                backward = c;
+            else if (k % 2 == 1)
+                over.push_back(to);
+            x = static_cast<std::size_t>(p.crossings[c][k ^ 2]);
+            to = other(x, out);
+        } while (x != low);
+        if (forward != SIZE_MAX && backward != SIZE_MAX)
+            throw BadInput("pdsigns: the component of label " + std::to_string(low + 1) +
+                           " passes under crossings " + std::to_string(std::min(forward, backward) + 1) +
+                           " and " + std::to_string(std::max(forward, backward) + 1) +
+                           " in opposite directions");
+        // Over-only: the walk left `low` towards its first end, so it already runs that
+        // way; it turns round when the labels rise the other way (low + 1 came last).
+        const bool reversed = backward != SIZE_MAX || (forward == SIZE_MAX && edges >= 3 && last == low + 1);
+        for (std::size_t e : over) {
+            const std::size_t c = e / 4, k = e % 4;
+            const auto& xs = p.crossings[c];
+            if (xs[1] == xs[3])
+                continue; // the over-strand is one edge: sign 0
+            const bool from3 = (k == 3) != reversed;
+            sign[c] = static_cast<std::int8_t>(from3 ? 1 : -1);
+        }
+    }
+    return sign;
+}
+
+int pxsign(const PD& p, std::int32_t i)
+{
+    const auto& x = p.crossings.at(static_cast<std::size_t>(i));
+    if (!pddefect(p).empty())
+        return labelsign(x);
+    return pdsigns(p)[static_cast<std::size_t>(i)];
 }

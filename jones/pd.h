@@ -44,6 +44,26 @@ void printPD(std::ostream& out, const PD& p);
 std::string sprintPD(const PD& p);
 // Releases the crossings; p has no crossings afterwards.
 void freePD(PD& p);
-// Sign of crossing i read from its over-strand labels b (position 1) and d (position 3):
-// +1 when b - d == 1 or d - b > 1, -1 when d - b == 1 or b - d > 1, 0 when b == d.
+
+// The sign of every crossing: +1 when its over-strand runs from position 3 to position 1,
+// -1 when it runs from 1 to 3, 0 when both over-strand positions hold one label (an edge
+// that leaves a crossing and comes back over it, which no planar code has).
+//
+// Directions are read from the code itself: an edge enters the crossing where it stands
+// at position 0 and leaves the one where it stands at position 2, and along a component
+// every edge enters the crossing that the next edge leaves.  Each component is walked
+// once and takes the direction of its under-passages.  A component that never passes
+// under has no direction in the code; it lies above everything else, so its linking
+// number with the rest is 0 and the writhe and the Jones polynomial do not depend on its
+// direction.  It is given the direction in which its lowest label L is followed by L+1
+// when it has at least three edges and L+1 is a neighbour of L; otherwise edge L runs
+// towards its end that comes first in the code (lower crossing, then lower position).
+// Linear in the size of the code.  Throws BadInput for a code that breaks checkPD, and
+// for one whose under-passages give a component both directions.
+std::vector<std::int8_t> pdsigns(const PD& p);
+// The sign of crossing i as pdsigns gives it.  On a code whose labels do not pair up
+// (checkPD fails: a fragment, a single crossing) the sign is read from the over-strand's
+// labels b (position 1) and d (position 3) alone: +1 when b - d == 1 or d - b > 1, -1 when
+// d - b == 1 or b - d > 1, 0 when b == d.  Linear in the size of the code: for all
+// crossings call pdsigns once.
 int pxsign(const PD& p, std::int32_t i);

@@ -86,10 +86,29 @@ PD braidclosure(std::int32_t strands, const std::vector<std::int32_t>& word, std
 PD mirror(const PD& p)
 {
     PD q = p;
-    for (std::int32_t i = 0; i < p.n; ++i) {
-        const auto& x = p.crossings[static_cast<std::size_t>(i)];
-        q.crossings[static_cast<std::size_t>(i)] = pxsign(p, i) < 0 ? std::array<std::int32_t, 4>{x[1], x[2], x[3], x[0]}
-                                                                    : std::array<std::int32_t, 4>{x[3], x[0], x[1], x[2]};
+    const std::vector<std::int8_t> sign = pdsigns(p);
+    for (std::size_t i = 0; i < p.crossings.size(); ++i) {
+        const auto& x = p.crossings[i];
+        q.crossings[i] = sign[i] < 0 ? std::array<std::int32_t, 4>{x[1], x[2], x[3], x[0]}
+                                     : std::array<std::int32_t, 4>{x[3], x[0], x[1], x[2]};
+    }
+    return q;
+}
+
+// The same diagram with its labels renamed by a random permutation and every component
+// reversed (each crossing turned by two positions, so the under-strand runs 2 -> 0): the
+// labels then neither rise along the components nor follow any rule.
+PD renamedreversed(const PD& p, std::mt19937& rng)
+{
+    std::vector<std::int32_t> name(2 * static_cast<std::size_t>(p.n));
+    for (std::size_t l = 0; l < name.size(); ++l)
+        name[l] = static_cast<std::int32_t>(l);
+    std::shuffle(name.begin(), name.end(), rng);
+    PD q = p;
+    for (auto& x : q.crossings) {
+        x = {x[2], x[3], x[0], x[1]};
+        for (auto& e : x)
+            e = name[static_cast<std::size_t>(e)];
     }
     return q;
 }
@@ -127,10 +146,11 @@ TEST_F(Bracket, WorkedExamples)
         {"PD[X[4,2,5,1], X[8,6,1,5], X[6,3,7,4], X[2,7,3,8]]", "+A^-8-A^-4+1-A^4+A^8"}, // figure-eight
         {"PD[X[4,1,3,2], X[2,3,1,4]]", "-A^2-A^10"},                                  // Hopf link
         {"PD[]", "+1"},
-        {"PD[X[1,1,2,2]]", "+A^6"}, // pxsign reads this kink as negative
+        // Curls of both kinds are the unknot.
+        {"PD[X[1,1,2,2]]", "+1"},
         {"PD[X[2,1,1,2]]", "+1"},
         // Split diagrams: one factor -A^2-A^-2 per group beyond the first.
-        {"PD[X[1,1,2,2], X[3,3,4,4]]", "-A^10-A^14"},
+        {"PD[X[1,1,2,2], X[3,3,4,4]]", "-A^-2-A^2"},
         {"X[2,1,1,2] X[4,3,3,4] X[6,5,5,6]", "+A^-4+2+A^4"},
     };
     for (const Case& c : cases) {
@@ -169,6 +189,101 @@ TEST_F(Bracket, BadCodesThrow)
         EXPECT_THROW(bracket2(parsePD(code)), BadInput);
         EXPECT_THROW(bracketweb(parsePD(code)), BadInput);
     }
+    // Directions that contradict: the bracket needs none, the writhe does.
+    for (const char* code : {"X[1,2,3,4] X[1,4,3,2]", "X[1,4,2,5] X[4,1,3,6] X[5,2,6,3]"}) {
+        SCOPED_TRACE(code);
+        EXPECT_NO_THROW(bracket2(parsePD(code)));
+        EXPECT_THROW(pwrithe(parsePD(code)), BadInput);
+        EXPECT_THROW(pjonespoly(parsePD(code)), BadInput);
+    }
+}
+
+// Links with components of one or two edges, whose labels cannot show their direction.
+// Produced once with Regina 7.3 (regina-python): each braid word (generators as in
+// braidclosure, 2 to 5 strands, seeded random words kept when the closure has a
+// component of at most two edges) was closed by hand into a PD code and read with
+// Link.fromPD; the table holds Regina's pd() of it, its writhe() and its jones(), whose
+// variable x = t^(1/2) is A^-2 here.  Rows marked "over" have a component that never
+// passes under.  The Hopf links and curls come first, as Regina writes them.
+TEST_F(Bracket, ShortComponentsAgainstRegina)
+{
+    struct Case {
+        const char* word;
+        const char* pd;
+        const char* jones;
+        std::int32_t writhe;
+    };
+    const Case cases[] = {
+        {"Hopf +", "PD[X[1,4,2,3],X[4,1,3,2]]", "-A^-10-A^-2", 2},
+        {"Hopf -", "PD[X[2,4,1,3],X[3,1,4,2]]", "-A^2-A^10", -2},
+        {"curl", "PD[X[1,1,2,2]]", "+1", 1},
+        {"two curls", "PD[X[1,1,2,2],X[3,3,4,4]]", "-A^-2-A^2", 2},
+        {"1 2 1", "PD[X[3,3,4,2],X[4,5,1,6],X[5,2,6,1]]", "-A^-10-A^-2", 3},
+        {"-1", "PD[X[1,2,2,1]]", "+1", -1},
+        {"3 1 -1 -1 2 -1 -2 1 -3 (over)", "PD[X[3,9,4,10],X[6,7,1,16],X[7,2,8,1],X[8,2,9,3],X[10,15,11,16],X[11,5,12,6],X[12,18,13,17],X[13,18,14,17],X[14,5,15,4]]", "+A^-4+2+A^4", -1},
+        {"3 -2 1 -2 2 -3 -1 (over)", "PD[X[2,6,3,7],X[3,8,4,7],X[5,10,6,11],X[8,14,9,13],X[9,14,10,13],X[11,2,12,1],X[12,4,5,1]]", "+A^-4+2+A^4", -1},
+        {"1 -1 (over)", "PD[X[3,2,4,1],X[4,2,3,1]]", "-A^-2-A^2", 0},
+        {"1 2 2 -2 1", "PD[X[3,7,4,6],X[4,7,5,8],X[5,3,6,2],X[8,9,1,10],X[9,2,10,1]]", "-A^-10-A^-2", 3},
+        {"-2 -2 3 -1 -1 3 -2 1", "PD[X[1,6,2,7],X[4,9,5,10],X[7,2,8,3],X[8,13,9,14],X[10,5,11,6],X[12,15,13,16],X[14,4,1,3],X[15,12,16,11]]", "-A^-6+A^-2-3A^2+2A^6-3A^10+2A^14-A^18+A^22", -2},
+        {"-1 -2 -1", "PD[X[1,5,2,6],X[2,3,3,4],X[6,4,5,1]]", "-A^2-A^10", -3},
+        {"-2 -1 -1", "PD[X[1,5,2,6],X[3,4,4,5],X[6,2,3,1]]", "-A^2-A^10", -3},
+        {"1 1", "PD[X[2,3,1,4],X[3,2,4,1]]", "-A^-10-A^-2", 2},
+        {"1 1 2", "PD[X[2,5,1,4],X[3,2,4,1],X[6,6,3,5]]", "-A^-10-A^-2", 3},
+        {"-2 -1 -3 1", "PD[X[1,7,2,8],X[2,3,1,8],X[3,6,4,7],X[4,5,5,6]]", "-A^-2-A^2", -2},
+        {"3 -1 -3 -2 -2 1 -1", "PD[X[1,6,2,7],X[2,11,3,12],X[4,8,5,7],X[5,8,6,1],X[12,3,9,4],X[13,10,14,9],X[14,10,13,11]]", "+1+A^4+A^8+A^12", -3},
+        {"-2 -3 4 -1 3 (over)", "PD[X[1,8,2,1],X[2,7,3,8],X[3,9,4,10],X[5,5,6,4],X[6,9,7,10]]", "-A^-2-A^2", -1},
+        {"2 1 -1 2 2 2 2 (over)", "PD[X[4,12,5,11],X[6,14,7,13],X[8,4,9,3],X[9,2,10,1],X[10,2,11,1],X[12,6,13,5],X[14,8,3,7]]", "+A^-30-A^-14-A^-10-A^-6", 5},
+        {"-1 1 (over)", "PD[X[1,3,2,4],X[2,3,1,4]]", "-A^-2-A^2", 0},
+        {"-2 3 3 -1", "PD[X[1,6,2,1],X[2,5,3,6],X[4,7,5,8],X[7,4,8,3]]", "-A^-10-A^-2", 0},
+        {"-2 3 -3 1 -1 -2 2 (over)", "PD[X[3,8,4,9],X[9,2,10,1],X[10,2,11,1],X[11,6,12,7],X[12,8,3,7],X[13,5,14,4],X[14,5,13,6]]", "+A^-4+2+A^4", -1},
+        {"-3 1 3 -2 2 -1 3", "PD[X[2,9,3,10],X[3,11,4,10],X[5,2,6,1],X[6,4,5,1],X[7,12,8,13],X[8,14,9,13],X[14,12,7,11]]", "+A^-4+2+A^4", 1},
+        {"-4 2 3 -4 -1 1", "PD[X[1,9,2,10],X[2,3,1,10],X[5,12,6,11],X[7,5,8,4],X[8,4,9,3],X[11,6,12,7]]", "+1+A^4+A^8+A^12", 0},
+    };
+    std::mt19937 rng(20261231);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + c.pd);
+        const PD p = parsePD(std::string_view(c.pd).substr(locatePD(c.pd)));
+        EXPECT_EQ(pwrithe(p), c.writhe);
+        EXPECT_EQ(jonestext(c.pd), c.jones);
+        const poly v = pjonespoly(p);
+        EXPECT_EQ(comparepoly(pjonespoly(mirror(p)), jonesmirror(v)), 0);
+        EXPECT_EQ(comparepoly(pjonespoly(renamedreversed(p, rng)), v), 0);
+    }
+}
+
+// A component that never passes under has no direction in the code; either choice gives
+// the same writhe and Jones polynomial.  Each pair is one diagram numbered so that the
+// rule picks opposite directions for that component (the signs at its crossings flip).
+TEST_F(Bracket, OverOnlyComponentEitherDirection)
+{
+    struct Case {
+        const char* one;
+        const char* other;
+        const char* jones;
+    };
+    const Case cases[] = {
+        // A circle over an unknot, two crossings: the circle's lowest label runs to its
+        // first end, so swapping its two labels turns it.
+        {"X[1,3,2,4] X[2,3,1,4]", "X[1,4,2,3] X[2,4,1,3]", "-A^-2-A^2"},
+        // A circle over both strands of an unknot, its four labels rising one way or the
+        // other.
+        {"X[1,6,2,7] X[2,6,3,5] X[3,8,4,5] X[4,8,1,7]", "X[1,7,2,6] X[2,7,3,8] X[3,5,4,8] X[4,5,1,6]", "-A^-2-A^2"},
+        // Regina's closure of 2 1 -1 2 2 2 2 (a 12-edge knot under a two-edge circle on
+        // edges 1 and 2); the other numbering swaps the circle's labels.
+        {"X[4,12,5,11] X[6,14,7,13] X[8,4,9,3] X[9,2,10,1] X[10,2,11,1] X[12,6,13,5] X[14,8,3,7]",
+         "X[4,12,5,11] X[6,14,7,13] X[8,4,9,3] X[9,1,10,2] X[10,1,11,2] X[12,6,13,5] X[14,8,3,7]",
+         "+A^-30-A^-14-A^-10-A^-6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.one);
+        const PD a = parsePD(c.one), b = parsePD(c.other);
+        const std::vector<std::int8_t> sa = pdsigns(a), sb = pdsigns(b);
+        ASSERT_EQ(sa.size(), sb.size());
+        EXPECT_NE(sa, sb);
+        EXPECT_EQ(pwrithe(a), pwrithe(b));
+        EXPECT_EQ(jonestext(c.one), c.jones);
+        EXPECT_EQ(jonestext(c.other), c.jones);
+    }
 }
 
 
@@ -176,6 +291,7 @@ TEST_F(Bracket, CensusAndMirrors)
 {
     const auto rows = readcensus();
     ASSERT_EQ(rows.size(), 801U);
+    std::mt19937 rng(801);
     for (const CensusRow& r : rows) {
         SCOPED_TRACE(r.name);
         const PD p = parsePD(std::string_view(r.pd).substr(locatePD(r.pd)));
@@ -183,6 +299,10 @@ TEST_F(Bracket, CensusAndMirrors)
         ASSERT_EQ(plainpoly(v), r.jones);
         EXPECT_EQ(pwrithe(mirror(p)), -pwrithe(p));
         ASSERT_EQ(comparepoly(pjonespoly(mirror(p)), jonesmirror(v)), 0);
+        // Directions come from the under-strands, not from the way the labels run.
+        const PD q = renamedreversed(p, rng);
+        EXPECT_EQ(pwrithe(q), pwrithe(p));
+        ASSERT_EQ(comparepoly(pjonespoly(q), v), 0);
     }
 }
 
@@ -268,6 +388,7 @@ TEST_F(Bracket, FastSumAgreesWithWebSum)
 {
     std::mt19937 rng(20261231);
     // Braid closures of 3 to 5 strands: knots and links, both signs.
+    std::int32_t short_ones = 0;
     for (int trial = 0; trial < 40; ++trial) {
         const std::int32_t strands = 3 + trial % 3;
         std::vector<std::int32_t> word(8 + rng() % 14);
@@ -277,12 +398,12 @@ TEST_F(Bracket, FastSumAgreesWithWebSum)
         const PD p = braidclosure(strands, word, &shortest);
         SCOPED_TRACE(sprintPD(p));
         ASSERT_EQ(comparepoly(bracket2(p), bracketweb(p)), 0);
-        // A component of one or two edges does not show its direction in the labels, so
-        // pxsign cannot read its crossings and the mirror law is checked without them.
-        if (shortest > 2) {
-            ASSERT_EQ(comparepoly(pjonespoly(mirror(p)), jonesmirror(pjonespoly(p))), 0);
-        }
+        ASSERT_EQ(comparepoly(pjonespoly(mirror(p)), jonesmirror(pjonespoly(p))), 0);
+        short_ones += shortest <= 2;
     }
+    // The mirror law above also held where a component of one or two edges hides its
+    // direction from the labels.
+    EXPECT_GT(short_ones, 0);
     // Codes whose labels pair up but need not be planar (kinks, twins, virtual crossings).
     for (int trial = 0; trial < 200; ++trial) {
         const std::int32_t n = 1 + trial % 7;

@@ -205,7 +205,7 @@ TEST_F(Invariants, PgenalexanderRejectsBadPD)
         const char* message;
     };
     const Case cases[] = {
-        {"X[1,2,3,2], X[1,4,3,4]", "crossing 1 has sign 0"},
+        {"X[1,2,3,2], X[3,4,1,4]", "crossing 1 has sign 0"},
         {"X[1,2,3,4]", "outside 1..2"},
         {"X[1,2,2,1], X[3,4,4,4]", "occurs"},
     };
