@@ -177,7 +177,7 @@ void regionsOrEnd(State& s, const Row& A) {
     if (orient(s, A, s.red.side) && traceRegions(s, A, s.red)) return;
     EarlyEnd end;
     end.outcome.kind = OutcomeKind::NoPlanarRealisation;
-    end.outcome.message = "the code has no planar realisation";
+    end.outcome.message = noRealisationText;
     throw end;
 }
 

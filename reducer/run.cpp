@@ -3,6 +3,7 @@
 // reducing moves until the search finds nothing better.
 #include "state.h"
 
+#include <array>
 #include <charconv>
 #include <cstdlib>
 
@@ -36,7 +37,11 @@ Outcome inputError(std::string message) {
     return o;
 }
 
-// Checks everything about the list before anything is built.
+// Checks everything about the list before anything is built: the count, the
+// length, and that the entries pair every odd point with its own even point.
+// A code that fails here is bad input, not a broken diagram: the consistency
+// check of the first canonical form would catch it too, but its report blames
+// a step of the reducer.
 std::string checkList(std::span<const std::int32_t> list) {
     if (list.size() < 2) return "the code must start with a crossing count and an identifier";
     const std::int32_t nc = list[0];
@@ -45,13 +50,28 @@ std::string checkList(std::span<const std::int32_t> list) {
     if (list.size() < 2 + static_cast<std::size_t>(nc))
         return "the code announces " + std::to_string(nc) + " entries but holds " +
                std::to_string(list.size() - 2);
+    // owner[p]: the entry (from 1) that named even point p, 0 if none yet.
+    std::array<std::int32_t, 2 * maxCrossings + 1> owner{};
     for (std::int32_t i = 0; i < nc; ++i) {
         const std::int32_t e = list[2 + static_cast<std::size_t>(i)];
+        const std::string entry = "entry " + std::to_string(i + 1) + " (" + std::to_string(e) + ")";
         if (e == 0 || e > 2 * nc || e < -2 * nc)
-            return "entry " + std::to_string(i + 1) + " (" + std::to_string(e) + ") lies outside -" +
-                   std::to_string(2 * nc) + "..-1, 1.." + std::to_string(2 * nc);
+            return entry + " lies outside -" + std::to_string(2 * nc) + "..-1, 1.." + std::to_string(2 * nc);
+        const std::int32_t p = e < 0 ? -e : e;
+        if (p % 2 != 0) return entry + " is odd: odd point " + std::to_string(2 * i + 1) + " needs an even partner";
+        std::int32_t& first = owner[static_cast<std::size_t>(p)];
+        if (first != 0)
+            return entry + " repeats point " + std::to_string(p) + " of entry " + std::to_string(first);
+        first = i + 1;
     }
     return {};
+}
+
+Outcome noRealisation() {
+    Outcome o;
+    o.kind = OutcomeKind::NoPlanarRealisation;
+    o.message = detail::noRealisationText;
+    return o;
 }
 
 }  // namespace
@@ -90,6 +110,7 @@ FirstClass firstClass(std::span<const std::int32_t> list, const Options& options
     if (!checkList(list).empty()) return fc;
     auto state = setUp(list, options);
     State& s = *state;
+    if (!isRealisable(s.a0, s.np)) return fc;
     try {
         s.rectify(s.a0, s.g0, s.a1, s.g1);
         s.a0 = s.a1;
@@ -101,8 +122,11 @@ FirstClass firstClass(std::span<const std::int32_t> list, const Options& options
     } catch (EarlyEnd&) {
         return fc;
     }
+    // Read with the crossing count of the search: a member that reduced has
+    // lowered the state's count since.
     for (int k = 1; k <= s.lknot; ++k)
-        fc.members.push_back(toCode(s.xa[static_cast<std::size_t>(k)], s.xg[static_cast<std::size_t>(k)], s.nc));
+        fc.members.push_back(toCode(s.xa[static_cast<std::size_t>(k)], s.xg[static_cast<std::size_t>(k)],
+                                    fc.representative.crossings));
     return fc;
 }
 
@@ -113,6 +137,10 @@ Outcome runReducer(std::span<const std::int32_t> list, const Options& options) {
     if (std::string err = checkList(list); !err.empty()) return inputError(std::move(err));
     auto state = setUp(list, options);
     State& s = *state;
+    // Every move keeps a planar diagram planar, so this one test covers the
+    // whole run; without it the kinks and connected sums taken out first could
+    // turn a code without a realisation into an answer.
+    if (!isRealisable(s.a0, s.np)) return noRealisation();
     try {
         s.rectify(s.a0, s.g0, s.a1, s.g1);
         s.a0 = s.a1;

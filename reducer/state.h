@@ -163,8 +163,15 @@ struct State {
 
 // Orientation and region tracing (regions.cpp).  Both return false when the
 // partner row has no planar realisation; the tables are then meaningless.
+// They decide only diagrams without kinks and connected sums (see planar.cpp).
 bool orient(const State& s, const Row& A, Row& side);
 bool traceRegions(const State& s, const Row& A, RegionTables& t);
+
+// True when the partner row of points 1..np (a valid pairing of odd with even
+// points) is the code of a closed curve in the plane (planar.cpp).  Exact for
+// every code.
+[[nodiscard]] bool isRealisable(const Row& A, int np);
+constexpr const char* noRealisationText = "the code has no planar realisation";
 
 // Rebuilding a diagram after deleting points and inserting new ones (reduce.cpp).
 // Deleted points are marked in `del`; insertion k puts a new point just after

@@ -333,20 +333,30 @@ TEST(Reduce, FactorsAndDiagramAsNumbers) {
     EXPECT_EQ(knot.diagram.entries, std::vector<int>({4, 6, 2}));
 }
 
-// The consistency report of a code with an odd partner (entry 3 for point 1):
-// the canonical form of the broken arrays, worked out step by step apart from
-// the reducer, then the input's entries after "ag".
-TEST(Consistency, ReportOfAnOddPartner) {
-    const reducer::Outcome o = runReducer(list({3, 0, 3, 6, 2}));
-    EXPECT_EQ(o.kind, OutcomeKind::ConsistencyFailure);
-    EXPECT_EQ(o.procedure, 16);
-    EXPECT_EQ(o.resultText, "");
-    EXPECT_EQ(o.report,
-              "bug found; procedure  16, cknot=    0, lknot=    0\n"
-              "   3   5   6   6   2   3\n"
-              "   0   1  -1   1  -1   1\n"
-              "ag\n"
-              "   3   6   2\n");
+// The consistency report, on arrays broken by hand (an odd partner at point
+// 1, point 4 named twice, a level 0) while the representative is the
+// trefoil: the header with both counters 0, the rows under test, "ag", and the
+// representative's entries.  No input reaches it: bad codes are refused first.
+TEST(Consistency, ReportOfABrokenDiagram) {
+    reducer::Options opts;
+    auto s = reducer::detail::setUp(list({3, 0, 4, 6, 2}), opts);
+    const reducer::detail::Row A{0, 3, 5, 6, 6, 2, 3};
+    const reducer::detail::Row G{0, 0, 1, -1, 1, -1, 1};
+    try {
+        s->bugtest(A, G, 16);
+        FAIL() << "the broken arrays passed";
+    } catch (reducer::detail::EarlyEnd& end) {
+        const reducer::Outcome& o = end.outcome;
+        EXPECT_EQ(o.kind, OutcomeKind::ConsistencyFailure);
+        EXPECT_EQ(o.procedure, 16);
+        EXPECT_EQ(o.resultText, "");
+        EXPECT_EQ(o.report,
+                  "bug found; procedure  16, cknot=    0, lknot=    0\n"
+                  "   3   5   6   6   2   3\n"
+                  "   0   1  -1   1  -1   1\n"
+                  "ag\n"
+                  "   4   6   2\n");
+    }
 }
 
 struct BadList {
@@ -366,6 +376,10 @@ TEST(Input, BadListsAreRefusedBeforeAnythingRuns) {
         {"zero entry", list({3, 0, 4, 0, 2}), "entry 2 (0) lies outside -6..-1, 1..6"},
         {"entry too large", list({3, 0, 4, 6, 8}), "entry 3 (8) lies outside -6..-1, 1..6"},
         {"entry too small", list({3, 0, -7, 6, 2}), "entry 1 (-7) lies outside -6..-1, 1..6"},
+        {"odd partner", list({3, 0, 3, 6, 2}), "entry 1 (3) is odd: odd point 1 needs an even partner"},
+        {"odd partner, negative", list({4, 0, 4, 6, -5, 2}), "entry 3 (-5) is odd: odd point 5 needs an even partner"},
+        {"partner given twice", list({3, 0, 4, 4, 2}), "entry 2 (4) repeats point 4 of entry 1"},
+        {"partner given twice, signs differ", list({4, 0, 4, 6, 8, -6}), "entry 4 (-6) repeats point 6 of entry 2"},
     };
     for (const BadList& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,6 +388,43 @@ TEST(Input, BadListsAreRefusedBeforeAnythingRuns) {
         EXPECT_EQ(o.message, c.message);
         EXPECT_EQ(o.resultText, "");
     }
+}
+
+// Codes with and without a planar realisation (tests/data/realisability.tsv:
+// random pairings, census codes with two partners exchanged, kinks, connected
+// sums and Reidemeister-enlarged census knots, each decided by Euler's
+// formula over every choice of cyclic orders at the crossings or by a planar
+// embedding Regina found; see make-realisability.py).  One without is refused
+// before any move, even where kinks and factors taken out first would leave a
+// planar rest; one with gets an answer.
+TEST(Input, CodesWithoutAPlanarRealisationAreRefused) {
+    std::ifstream in(std::string(REDUCER_TEST_DATA) + "/realisability.tsv");
+    std::string line;
+    std::getline(in, line);
+    int rows = 0;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string kind, realisable, dt;
+        std::getline(row, kind, '\t');
+        std::getline(row, realisable, '\t');
+        std::getline(row, dt, '\t');
+        std::vector<std::int32_t> code;
+        std::istringstream nums(dt);
+        for (std::int32_t v; nums >> v;) code.push_back(v);
+        SCOPED_TRACE(kind + " " + dt);
+        ++rows;
+        const reducer::Outcome o = runReducer(code);
+        if (realisable == "1") {
+            EXPECT_TRUE(o.kind == OutcomeKind::Reduced || o.kind == OutcomeKind::Unknot ||
+                        o.kind == OutcomeKind::ConnectedSum)
+                << o.message << o.report;
+        } else {
+            EXPECT_EQ(o.kind, OutcomeKind::NoPlanarRealisation);
+            EXPECT_EQ(o.message, "the code has no planar realisation");
+            EXPECT_EQ(o.resultText, "");
+        }
+    }
+    ASSERT_GT(rows, 0) << "the table was not read";
 }
 
 struct TextInput {

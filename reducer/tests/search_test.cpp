@@ -263,6 +263,34 @@ TEST(ClassSearch, AbortCheckStopsTheRun) {
     EXPECT_GE(polls, 1);
 }
 
+// The planarity test of the input is exact on every diagram the moves reach:
+// the members of the first class search (flyped, moved and reduced diagrams,
+// all planar by construction) of every census diagram and every enlarged one
+// pass it, as do the census codes themselves.
+TEST(ClassSearch, EveryClassMemberIsRealisable) {
+    const auto enlarged = readTable(std::string(REDUCER_TEST_DATA) + "/enlarged-upto-11.tsv");
+    int members = 0;
+    for (const auto* table : {&census(), &enlarged}) {
+        for (const Row3& k : *table) {
+            SCOPED_TRACE(k.name);
+            const auto fc = reducer::detail::firstClass(k.list, {});
+            ASSERT_FALSE(fc.members.empty()) << "refused before the class search";
+            for (const Code& m : fc.members) {
+                Row a{};
+                for (int i = 1, j = 0; i < 2 * m.crossings; i += 2, ++j) {
+                    const int p = std::abs(m.entries[static_cast<std::size_t>(j)]);
+                    a[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(p);
+                    a[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(i);
+                }
+                EXPECT_TRUE(reducer::detail::isRealisable(a, 2 * m.crossings)) << ::testing::PrintToString(m.entries);
+                ++members;
+            }
+        }
+    }
+    // The searches went beyond the diagrams they started from.
+    EXPECT_GT(members, static_cast<int>(census().size() + enlarged.size()));
+}
+
 // Census diagrams enlarged with random Reidemeister moves by Regina
 // (bench/reducer/make_diagrams.py, seed 11, 3 moves of R1/R2/R3 and a final R3
 // each): R3 turns bigons into passes that no bigon test sees, and some need
