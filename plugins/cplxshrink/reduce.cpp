@@ -44,8 +44,10 @@ struct IntegerOverflow {};
     throw ReductionError{message};
 }
 
-// The working state of the call in progress; empty between calls.
-std::unique_ptr<ReduceState> work;
+// The working state of the call in progress on this thread; empty between calls.
+// Per thread, like the store's heap and ERR_MESSAGE, so that calls on different
+// threads (GP's parapply) each have their own.
+thread_local std::unique_ptr<ReduceState> work;
 
 bool is_vector(GEN x) {
     return typ(x) == t_VEC || typ(x) == t_COL;

@@ -12,8 +12,8 @@
 // reduces the maps and reports failures as a value.  The second (matr2pari) only
 // creates PARI objects from the state; it has no C++ objects of its own, so a PARI
 // error raised by the stack allocator can leave it by longjmp safely.  The state
-// lives in one library-wide record between the two phases and is released before
-// reduce_s_complex returns or raises.
+// lives in one record per thread between the two phases and is released before
+// reduce_s_complex returns or raises; calls on different threads are independent.
 #pragma once
 
 #include <pari/pari.h>
@@ -78,7 +78,7 @@ struct PhaseResult {
     const char* message = nullptr; // the text for Outcome::Failed
 };
 
-// Phase one: sets up the library-wide state and runs the passes the flags ask for,
+// Phase one: sets up the calling thread's state and runs the passes the flags ask for,
 // then loads every map the result needs and checks it can be read.  Never throws.
 PhaseResult run_reduction(long n, GEN counts, GEN lists, GEN entry_counts, long flags) noexcept;
 
@@ -86,10 +86,11 @@ PhaseResult run_reduction(long n, GEN counts, GEN lists, GEN entry_counts, long 
 // successful run_reduction.
 GEN matr2pari();
 
-// Releases every loaded map and the arrays; afterwards no state is held.
+// Releases every loaded map and the arrays of the calling thread; afterwards it
+// holds no state.
 void release_state() noexcept;
 
-// Whether a working state is currently held (false between calls).
+// Whether the calling thread holds a working state (false between calls).
 bool has_state() noexcept;
 
 } // namespace cplxshrink

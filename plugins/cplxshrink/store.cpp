@@ -28,8 +28,10 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+// One per thread, like PARI's own THREAD globals; constinit, so that C readers,
+// which reach it without C++'s thread-local initialisation hook, see "" too.
 extern "C" {
-const char* ERR_MESSAGE = "";
+constinit thread_local const char* ERR_MESSAGE = "";
 }
 
 namespace cplxshrink {
@@ -93,8 +95,9 @@ void unpoison(void* p, std::size_t bytes) {
 // through a free list threaded through `next`.  Allocating a cell is a pointer bump
 // or a pop instead of a malloc (which took 70% of the instructions of a
 // reduction), and entries loaded together sit together in memory.  A cell is owned
-// by exactly one list while live; when the last live cell of all matrices is
+// by exactly one list while live; when the last live cell of the thread's matrices is
 // released, the blocks go back to the system, so nothing is held between calls.
+// Each thread has a heap of its own (see `heap`), so no cell is ever shared.
 // `remaining` is the fault injection of the tests (see fail_allocations_after):
 // the number of allocations still allowed, or -1.
 struct EntryHeap {
@@ -175,34 +178,47 @@ struct EntryHeap {
         }
     }
 };
-EntryHeap heap;
+// Per thread: GP's parapply runs reduce_s_complex on several threads at once, and
+// one shared free list would hand the same cell to two of them.  Per-thread heaps
+// need no lock on the hot path; the price is that a matrix must stay on the thread
+// that created it (store.h).  A thread's blocks are released when it ends.
+thread_local EntryHeap heap;
 
-v_entry* make_entry(std::int32_t index, std::int32_t value, v_entry* next) {
-    v_entry* e = heap.take();
+// Every exported operation looks the thread's heap up once, here, and hands it
+// down: reaching a thread-local of a shared library costs a call of __tls_get_addr,
+// which, made once per entry, had taken half again the instructions of a
+// reduction.  Not inlined, so that GCC cannot propagate the address of `heap` into
+// the helpers as a constant, which would bring the per-entry lookups back.
+[[gnu::noinline]] EntryHeap& this_thread_heap() {
+    return heap;
+}
+
+v_entry* make_entry(EntryHeap& h, std::int32_t index, std::int32_t value, v_entry* next) {
+    v_entry* e = h.take();
     if (e)
         *e = v_entry{index, value, next};
     return e;
 }
 
-void free_entry(v_entry* e) {
-    heap.give(e);
+void free_entry(EntryHeap& h, v_entry* e) {
+    h.give(e);
 }
 
-s_vector* make_vectors(std::int32_t count) {
-    if (!heap.allow())
+s_vector* make_vectors(EntryHeap& h, std::int32_t count) {
+    if (!h.allow())
         return nullptr;
     // calloc gives num_entries 0 and a null head for every vector.
     return static_cast<s_vector*>(std::calloc(static_cast<std::size_t>(count), sizeof(s_vector)));
 }
 
-void free_vectors(s_vector* vectors, std::int32_t count) {
+void free_vectors(EntryHeap& h, s_vector* vectors, std::int32_t count) {
     if (!vectors)
         return;
     for (std::int32_t k = 0; k < count; ++k) {
         v_entry* e = vectors[k].head;
         while (e) {
             v_entry* next = e->next;
-            free_entry(e);
+            free_entry(h, e);
             e = next;
         }
     }
@@ -230,7 +246,7 @@ v_entry** find_link(s_vector& v, std::int32_t x) {
 }
 
 // Unlinks index x from v; `removed` gets its value, 0 when there was none.
-int remove_v_entry(s_vector& v, std::int32_t x, std::int32_t& removed) {
+int remove_v_entry(EntryHeap& h, s_vector& v, std::int32_t x, std::int32_t& removed) {
     if (is_deleted(v))
         return fail(kRemoveDeleted);
     v_entry** link = find_link(v, x);
@@ -239,14 +255,14 @@ int remove_v_entry(s_vector& v, std::int32_t x, std::int32_t& removed) {
         v_entry* e = *link;
         removed = e->value;
         *link = e->next;
-        free_entry(e);
+        free_entry(h, e);
         --v.num_entries;
     }
     return 0;
 }
 
 // Sets index x of v to the non-zero value, inserting an entry when there is none.
-int add_v_entry(s_vector& v, std::int32_t x, std::int32_t value) {
+int add_v_entry(EntryHeap& h, s_vector& v, std::int32_t x, std::int32_t value) {
     if (is_deleted(v))
         return fail(kAddDeleted);
     v_entry** link = find_link(v, x);
@@ -254,7 +270,7 @@ int add_v_entry(s_vector& v, std::int32_t x, std::int32_t value) {
         (*link)->value = value;
         return 0;
     }
-    v_entry* e = make_entry(x, value, *link);
+    v_entry* e = make_entry(h, x, value, *link);
     if (!e)
         return fail(kAddMemory);
     *link = e;
@@ -282,17 +298,18 @@ int erase_m_colrow(s_matrix* M, bool is_row, std::int32_t k, int flag) {
     const std::int32_t other_count = is_row ? M->ncols : M->nrows;
     if (is_deleted(v))
         return fail(kEraseDeleted);
+    EntryHeap& h = this_thread_heap();
     while (v_entry* e = v.head) {
         // The cross copy of a(k, c) sits at index k of the other-direction vector c.
         if (e->index < 1 || e->index > other_count)
             return fail(kEraseMismatch);
         std::int32_t twin = 0;
-        if (remove_v_entry(other[e->index - 1], k, twin) != 0)
+        if (remove_v_entry(h, other[e->index - 1], k, twin) != 0)
             return -1;
         if (twin != e->value)
             return fail(kEraseMismatch);
         v.head = e->next;
-        free_entry(e);
+        free_entry(h, e);
         --v.num_entries;
     }
     if (v.num_entries != 0)
@@ -333,6 +350,7 @@ std::int32_t add_m_colrows(s_matrix* M, bool is_row, std::int32_t a, std::int32_
     if (!sum_fits(va, vb, add))
         return fail(kSumTooBig);
 
+    EntryHeap& h = this_thread_heap();
     std::int32_t largest = 0;
     v_entry** link = &va.head;
     // When a == b the two walks share one list; `next_b` is read before the
@@ -347,7 +365,7 @@ std::int32_t add_m_colrows(s_matrix* M, bool is_row, std::int32_t a, std::int32_
         if (*link && (*link)->index == x) {
             value = (*link)->value + w;
         } else {
-            v_entry* e = make_entry(x, w, *link);
+            v_entry* e = make_entry(h, x, w, *link);
             if (!e)
                 return fail(kSumMemory);
             *link = e;
@@ -359,17 +377,17 @@ std::int32_t add_m_colrows(s_matrix* M, bool is_row, std::int32_t a, std::int32_
 
         s_vector& mirror = other[x - 1];
         if (value != 0) {
-            if (add_v_entry(mirror, a, value) != 0)
+            if (add_v_entry(h, mirror, a, value) != 0)
                 return fail(ERR_MESSAGE == kAddMemory ? kSumMemory : ERR_MESSAGE);
             (*link)->value = value;
             link = &(*link)->next;
         } else {
             std::int32_t gone = 0;
-            if (remove_v_entry(mirror, a, gone) != 0)
+            if (remove_v_entry(h, mirror, a, gone) != 0)
                 return -1;
             v_entry* e = *link;
             *link = e->next;
-            free_entry(e);
+            free_entry(h, e);
             --va.num_entries;
         }
     }
@@ -447,12 +465,13 @@ extern "C" {
 int init_s_matrix(s_matrix* M, std::int32_t nrows, std::int32_t ncols) {
     if (nrows <= 0 || ncols <= 0)
         return fail(kInitTooSmall);
-    s_vector* rows = make_vectors(nrows);
+    EntryHeap& h = this_thread_heap();
+    s_vector* rows = make_vectors(h, nrows);
     if (!rows)
         return fail(kInitMemory);
-    s_vector* cols = make_vectors(ncols);
+    s_vector* cols = make_vectors(h, ncols);
     if (!cols) {
-        free_vectors(rows, nrows);
+        free_vectors(h, rows, nrows);
         return fail(kInitMemory);
     }
     *M = s_matrix{nrows, ncols, rows, cols};
@@ -462,8 +481,9 @@ int init_s_matrix(s_matrix* M, std::int32_t nrows, std::int32_t ncols) {
 void kill_s_matrix(s_matrix* M) {
     if (!M)
         return;
-    free_vectors(M->rows, M->nrows);
-    free_vectors(M->cols, M->ncols);
+    EntryHeap& h = this_thread_heap();
+    free_vectors(h, M->rows, M->nrows);
+    free_vectors(h, M->cols, M->ncols);
 }
 
 std::int32_t get_m_entry(s_matrix* M, std::int32_t i, std::int32_t j) {
@@ -481,9 +501,10 @@ int add_m_entry(s_matrix* M, std::int32_t i, std::int32_t j, std::int32_t v) {
         return -1;
     s_vector& row = M->rows[i - 1];
     s_vector& col = M->cols[j - 1];
+    EntryHeap& h = this_thread_heap();
     if (v == 0) {
         std::int32_t from_row = 0, from_col = 0;
-        if (remove_v_entry(row, j, from_row) != 0 || remove_v_entry(col, i, from_col) != 0)
+        if (remove_v_entry(h, row, j, from_row) != 0 || remove_v_entry(h, col, i, from_col) != 0)
             return -1;
         if (from_row != from_col)
             return fail(kRemoveMismatch);
@@ -494,15 +515,15 @@ int add_m_entry(s_matrix* M, std::int32_t i, std::int32_t j, std::int32_t v) {
     if (is_deleted(row) || is_deleted(col))
         return fail(kAddDeleted);
     const std::int32_t before = find_value(row, j);
-    if (add_v_entry(row, j, v) != 0)
+    if (add_v_entry(h, row, j, v) != 0)
         return -1;
-    if (add_v_entry(col, i, v) != 0) {
+    if (add_v_entry(h, col, i, v) != 0) {
         // Out of memory in the column: put the row back as it was.
         std::int32_t ignored = 0;
         if (before == 0)
-            remove_v_entry(row, j, ignored);
+            remove_v_entry(h, row, j, ignored);
         else
-            add_v_entry(row, j, before);
+            add_v_entry(h, row, j, before);
         ERR_MESSAGE = kAddMemory;
         return -1;
     }
@@ -512,10 +533,11 @@ int add_m_entry(s_matrix* M, std::int32_t i, std::int32_t j, std::int32_t v) {
 std::int32_t remove_m_entry(s_matrix* M, std::int32_t i, std::int32_t j) {
     if (!check_m_indices(M, i, j))
         return STORE_FAILURE;
+    EntryHeap& h = this_thread_heap();
     std::int32_t from_row = 0, from_col = 0;
-    if (remove_v_entry(M->rows[i - 1], j, from_row) != 0)
+    if (remove_v_entry(h, M->rows[i - 1], j, from_row) != 0)
         return STORE_FAILURE;
-    if (remove_v_entry(M->cols[j - 1], i, from_col) != 0)
+    if (remove_v_entry(h, M->cols[j - 1], i, from_col) != 0)
         return STORE_FAILURE;
     if (from_row != from_col)
         return fail_value(kRemoveMismatch);

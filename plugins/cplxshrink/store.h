@@ -10,6 +10,13 @@
 // from 1. A failing operation points ERR_MESSAGE at a fixed text "routine: description" and returns
 // its failure value (-1, or STORE_FAILURE for the two operations that return a matrix value); on
 // success ERR_MESSAGE is left unchanged.
+//
+// Threads: the store keeps its state per thread (ERR_MESSAGE and the heap of entry
+// cells), so different threads may work on different matrices at the same time
+// without locks.  A matrix belongs to the thread that ran its init_s_matrix: every
+// operation on it, kill_s_matrix included, must run on that thread, and it has to
+// be killed before the thread ends (the thread's cells go back to the system then).
+// One matrix is never safe to share between threads.
 #pragma once
 
 #include <stdint.h> // NOLINT(modernize-deprecated-headers): this header is also C
@@ -46,8 +53,17 @@ typedef struct s_matrix { // NOLINT(modernize-use-using): C
     s_vector* cols;
 } s_matrix;
 
-// The text of the last failure of any store or reduction operation.
-extern const char* ERR_MESSAGE;
+// The text of the last failure of any store or reduction operation on the calling
+// thread: every thread has its own ERR_MESSAGE, so a failure on one thread never
+// changes what another reads.  It always points at a fixed text with static
+// storage, so the pointer read stays valid on any thread and for good.  Being
+// thread-local, it is declared _Thread_local in C and thread_local in C++, and a
+// compiled caller has to be built against this declaration.
+#ifdef __cplusplus
+extern thread_local const char* ERR_MESSAGE;
+#else
+extern _Thread_local const char* ERR_MESSAGE;
+#endif
 
 int init_s_matrix(s_matrix* M, int32_t nrows, int32_t ncols);
 void kill_s_matrix(s_matrix* M);
@@ -79,13 +95,14 @@ inline constexpr std::int32_t STORE_VALUE_LIMIT = 1073741823;
 int sprint_s_vector(const s_vector& v, std::string& out);
 int sprint_s_matrix(const s_matrix& M, std::string& out);
 
-// The number of entries currently held by all matrices together (entries live in
-// a recycling heap, so this is how a test sees that everything was released).
+// The number of entries currently held by all matrices of the calling thread
+// (entries live in a recycling heap per thread, so this is how a test sees that
+// everything was released).
 long count_live_entries();
 
-// Fault injection for tests: the next `n` entry or array allocations succeed and
-// every one after them fails as if memory were exhausted; a negative `n` (the
-// default) lets all of them succeed.
+// Fault injection for tests, on the calling thread only: its next `n` entry or
+// array allocations succeed and every one after them fails as if memory were
+// exhausted; a negative `n` (the default) lets all of them succeed.
 void fail_allocations_after(long n);
 
 } // namespace cplxshrink
