@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -199,6 +205,140 @@ TEST(Engine, CoefficientsBeyondThirtyTwoBits) {
     }
     EXPECT_EQ(h, expected);
     EXPECT_EQ(h.at({1, -39}), -68923264410LL);
+}
+
+TEST(Engine, JonesAtMinusOneIsPrintedExactly) {
+    // The closure of (s1 s2^-1)^11: |V(-1)| = det = L_22 - 2 = 39601 (Lucas number), and
+    // Regina 7.3 gives V(-1) = +39601; its low 16 bits would read -25935.
+    std::vector<int> word;
+    for (int i = 0; i < 11; ++i) {
+        word.insert(word.end(), {1, -2});
+    }
+    const auto records =
+        polytest::parse_results(polytest::run_on_text("alt\n" + polytest::braid_closure(3, word).knot_file_block + "\n"));
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_EQ(records[0].vals[1], 39601);
+}
+
+// An output stream over a fixed buffer, so that what poly writes never allocates (a
+// string stream would swallow an injected failure as a bad stream state).
+class FixedOut : public std::streambuf {
+  public:
+    FixedOut() : buf_(1 << 20) { setp(buf_.data(), buf_.data() + buf_.size()); }
+    std::string text() const { return std::string(pbase(), pptr()); }
+
+  private:
+    std::vector<char> buf_;
+};
+
+// A failed allocation anywhere in a run ends it with an out-of-memory message and
+// status 1; a restart file is saved only when it resumes to exactly the uninterrupted
+// results, otherwise the old one is left alone.  Every allocation of a run of a trefoil
+// and T(3,7) (frames, shared subdiagrams, leaf factors) fails in turn, alone or with
+// the next ones failing too (memory still short while the state is saved).
+TEST(Memory, EveryFailedAllocationEndsCleanly) {
+    std::vector<int> t37;
+    for (int i = 0; i < 7; ++i) {
+        t37.insert(t37.end(), {1, 2});
+    }
+    const std::string text = "trefoil\n1+3b2a2d3c\n2+1b3a3d1c\n3+2b1a1d2c\n\nT(3,7)\n" +
+                             polytest::braid_closure(3, t37).knot_file_block + "\n";
+    const std::vector<std::uint8_t> old_restart{'o', 'l', 'd'};
+    polytest::MemoryIo plain;
+    plain.knot_files["k"] = text;
+    FixedOut plain_buf;
+    std::ostream plain_out(&plain_buf);
+    const std::vector<std::string> plain_args{"k"};
+    polytest::fail_allocations(0);
+    ASSERT_EQ(polycalc::run_poly(plain_args, plain, plain_out, nullptr), 0);
+    const long total = polytest::allocations_counted();
+    ASSERT_GT(total, 100);
+    const std::string saved = polycalc::msg::kOutOfMemorySaved;
+    const std::string not_saved = polycalc::msg::kOutOfMemoryNotSaved;
+    int saves = 0;
+    int refusals = 0;
+    for (long burst : {1L, 3L}) {
+        for (long n = 1; n <= total; n += 1 + total / 120) {
+            SCOPED_TRACE("allocation " + std::to_string(n) + ", burst " + std::to_string(burst));
+            polytest::MemoryIo io;
+            io.knot_files["k"] = text;
+            io.restart = old_restart;
+            FixedOut buf;
+            std::ostream out(&buf);
+            const std::vector<std::string> args{"k"};
+            polytest::fail_allocations(n, burst);
+            const int status = polycalc::run_poly(args, io, out, nullptr);
+            polytest::fail_allocations(0);
+            EXPECT_EQ(status, 1);
+            const std::string o = buf.text();
+            if (o == polycalc::msg::kAllocFailure) {
+                continue; // the state itself could not be allocated
+            }
+            const std::size_t last = o.rfind("ERROR: out of memory");
+            ASSERT_NE(last, std::string::npos) << o;
+            const std::string message = o.substr(last);
+            if (message == saved) {
+                ++saves;
+                std::ostringstream resumed;
+                ASSERT_EQ(polycalc::run_poly({"-r"}, io, resumed, nullptr), 0);
+                // The diagrams after the interrupted one are not resumed.
+                EXPECT_EQ(io.results, plain.results.substr(0, io.results.size()));
+                EXPECT_FALSE(io.results.empty());
+            } else {
+                ++refusals;
+                EXPECT_EQ(message.rfind(not_saved, 0), 0U) << message;
+                EXPECT_EQ(io.restart, old_restart);
+                EXPECT_EQ(io.results, plain.results.substr(0, io.results.size()));
+            }
+        }
+    }
+    EXPECT_GT(saves, 0);
+    EXPECT_GT(refusals, 0);
+}
+
+// Runs body in a fresh temporary directory made the current one.
+template <class Body>
+void in_temporary_directory(Body body) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    char name[] = "/tmp/poly-results-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    std::filesystem::current_path(name);
+    body();
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(name);
+}
+
+std::string file_text(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ResultsFile, EachRecordGoesToTheFileOfThatMoment) {
+    in_temporary_directory([] {
+        polycalc::FileIo io;
+        ASSERT_TRUE(io.ensure_results_file());
+        ASSERT_TRUE(io.append_results("first\n"));
+        ASSERT_EQ(std::rename("liss.out", "liss.out.1"), 0); // rotated
+        ASSERT_TRUE(io.append_results("second\n"));
+        ASSERT_EQ(std::remove("liss.out"), 0); // removed
+        ASSERT_TRUE(io.append_results("third\n"));
+        EXPECT_EQ(file_text("liss.out.1"), "first\n");
+        EXPECT_EQ(file_text("liss.out"), "third\n");
+    });
+}
+
+TEST(ResultsFile, AFailedWriteEndsTheRun) {
+    in_temporary_directory([] {
+        // A results file on a full device: it opens, the write fails.
+        std::filesystem::create_symlink("/dev/full", "liss.out");
+        std::ofstream("k") << "trefoil\n1+3b2a2d3c\n2+1b3a3d1c\n3+2b1a1d2c\n\n";
+        polycalc::FileIo io;
+        std::ostringstream out;
+        EXPECT_EQ(polycalc::run_poly({"k"}, io, out, nullptr), -1);
+        const std::string o = out.str();
+        EXPECT_EQ(o.substr(o.rfind("fatal:")),
+                  std::string(polycalc::msg::kCannotWriteOutput) + std::strerror(ENOSPC) + "\n");
+    });
 }
 
 TEST(Checkpoint, DamagedRestartFilesAreRefused) {

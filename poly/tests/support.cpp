@@ -1,9 +1,47 @@
 #include "support.h"
 
+#include <cstdlib>
+#include <new>
 #include <numeric>
 #include <stdexcept>
 
+namespace {
+
+// The injected failures: allocations are counted from the last fail_allocations call;
+// those numbered fail_from .. fail_from + burst - 1 throw.
+long counted = 0;
+long fail_from = 0;
+long fail_burst = 0;
+
+void* counted_allocation(std::size_t size) {
+    ++counted;
+    if (fail_from != 0 && counted >= fail_from && counted < fail_from + fail_burst) {
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return counted_allocation(size); }
+void* operator new[](std::size_t size) { return counted_allocation(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
 namespace polytest {
+
+void fail_allocations(long n, long burst) {
+    counted = 0;
+    fail_from = n;
+    fail_burst = burst;
+}
+
+long allocations_counted() { return counted; }
 
 void trim(Laurent& p) {
     std::erase_if(p, [](const auto& kv) { return kv.second == 0; });
@@ -62,7 +100,7 @@ std::vector<Record> parse_results(const std::string& text) {
         r.jones = lines[i++].substr(11);
         r.alexander = lines[i++].substr(11);
         for (const std::string& t : tokens(lines[i++].substr(11))) {
-            r.vals.push_back(std::stoi(t));
+            r.vals.push_back(std::stoll(t));
         }
         ++i; // empty line
         out.push_back(r);

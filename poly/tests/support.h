@@ -41,7 +41,8 @@ class MemoryIo : public polycalc::PolyIo {
         return it->second;
     }
     bool save_restart(std::span<const std::uint8_t> bytes) override {
-        restart.emplace(bytes.begin(), bytes.end());
+        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end()); // the old file stays if this fails
+        restart = std::move(copy);
         return true;
     }
     std::optional<std::vector<std::uint8_t>> load_restart() override { return restart; }
@@ -66,7 +67,7 @@ struct Record {
     std::vector<std::string> rows;
     std::string jones;     // text after "Jones    : "
     std::string alexander; // text after "Alexander: "
-    std::vector<int> vals;
+    std::vector<long long> vals;
 };
 std::vector<Record> parse_results(const std::string& text);
 
@@ -92,6 +93,12 @@ BraidLink braid_closure(int strands, const std::vector<int>& word);
 
 // Jones polynomial in A (t = A^-4) by a Kauffman bracket state sum, writhe-normalised.
 Laurent bracket_jones(const std::vector<std::array<int, 4>>& pd, const std::vector<int>& signs);
+
+// Fault injection for the whole test binary (operator new is replaced): the n-th
+// allocation from now and the burst - 1 after it throw std::bad_alloc; n = 0 disarms.
+void fail_allocations(long n, long burst = 1);
+// Allocations made since fail_allocations was last called.
+long allocations_counted();
 
 // Runs poly in memory on one knot-file text; returns the results text.
 std::string run_on_text(const std::string& text, std::string* stdout_text = nullptr,
