@@ -23,6 +23,11 @@
 
 namespace reducer::detail {
 
+// An insertion after a deleted point is kept: the new point goes where the
+// deleted point was, on the edge that joins the edges into and out of it.
+// Numbering new points after surviving points only would lose it, and the
+// pair the move sets would name a missing point (the Perko move names edges
+// starting at its own deleted points).
 void relabel(State& s, const Row& A, const Row& G, Rebuild& r, Row& A1, Row& G1) {
     const int oldNp = s.np;
     int c = 0;
@@ -144,6 +149,9 @@ std::vector<std::int32_t> asList(const Code& c) {
 // Runs the whole reducer on each factor.  When one factor is the unknot, A/G
 // become the other factor in canonical form and the result is true.  Any
 // other end of a factor's run (a broken diagram, an abort) ends this run too.
+// The nested run sets up a state and lists of its own in the middle of this
+// run, the one allocation after the start: only the class search can tell
+// that a factor of three or more crossings is the unknot.
 bool State::keepKnottedFactor(const Code& f1, const Code& f2, Row& A, Row& G) {
     const Code* fs[2] = {&f1, &f2};
     for (int k = 0; k < 2; ++k) {
