@@ -4,8 +4,9 @@
 // Barriers fix the interleaving, so each check fails for certain with shared state.
 #include <gtest/gtest.h>
 
-#include <barrier>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,32 @@
 #include "store.h"
 
 namespace {
+
+// A reusable barrier on a mutex and a condition variable. The library's
+// std::barrier of this toolchain waits on atomics and was seen to spin for
+// minutes on a loaded machine; this one sleeps until the last thread arrives.
+class Barrier {
+  public:
+    explicit Barrier(int count) : count_(count) {}
+    void arrive_and_wait() {
+        std::unique_lock lock(mutex_);
+        const long phase = phase_;
+        if (++arrived_ == count_) {
+            arrived_ = 0;
+            ++phase_;
+            wake_.notify_all();
+            return;
+        }
+        wake_.wait(lock, [&] { return phase_ != phase; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    const int count_;
+    int arrived_ = 0;
+    long phase_ = 0;
+};
 
 constexpr const char* kWrongIndices = "check_m_indices: wrong matrix indices";
 constexpr const char* kTooBig = "add_m_entry: entry's value is too big";
@@ -23,7 +50,7 @@ TEST(StoreThreads, EachThreadReadsItsOwnLastFailure) {
     ASSERT_EQ(init_s_matrix(&none, 0, 1), -1);
     ASSERT_STREQ(ERR_MESSAGE, kTooSmall);
 
-    std::barrier sync(2);
+    Barrier sync(2);
     std::string seen_a, seen_b;
     const char* fresh_b = nullptr;
     // Both threads work on 2x2 matrices of their own: a fails first, b fails
@@ -66,7 +93,7 @@ struct Worker {
     bool sound = false; // check_m_data after the row sums
     std::int32_t corner = 0;
 
-    void run(std::barrier<>& sync) {
+    void run(Barrier& sync) {
         constexpr std::int32_t n = 60;
         s_matrix m{};
         const bool ok = init_s_matrix(&m, n, n) == 0;
@@ -93,7 +120,7 @@ struct Worker {
 
 TEST(StoreThreads, ConcurrentMatricesKeepTheirOwnCells) {
     constexpr int kThreads = 4;
-    std::barrier sync(kThreads);
+    Barrier sync(kThreads);
     std::vector<Worker> workers;
     for (int t = 0; t < kThreads; ++t)
         workers.push_back(Worker{t});
