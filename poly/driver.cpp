@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <unistd.h>
@@ -18,7 +17,6 @@ namespace polycalc {
 namespace {
 
 constexpr const char* kResultsFile = "liss.out";
-constexpr const char* kRestartFile = "vardex.rst";
 
 void append_or_fail(PolyIo& io, std::ostream& out, std::string_view text) {
     if (text.empty() || io.append_results(text)) {
@@ -133,7 +131,7 @@ bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, Chec
                 << msg::kRestartLeftAsItWas;
             throw EndRun{1};
         }
-        out << msg::kCannotCreateRestart;
+        out << msg::kCannotCreateRestart << msg::kRestartNotSaved << io.restart_error() << msg::kRestartLeftAsItWas;
         cp->clear();
     }
 }
@@ -214,6 +212,11 @@ int run(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, Che
         }
         if (evaluate_with_checkpoints(s, io, out, cp)) {
             write_results(s, io, out);
+            // Written: a second resume would only repeat the record.
+            if (!io.remove_restart()) {
+                out << msg::kCannotRemoveRestart << io.restart_error() << "\n";
+                return 1;
+            }
         }
         return 0;
     }
@@ -308,29 +311,6 @@ std::optional<std::string> FileIo::read_knot_file(const std::string& name) {
     std::ostringstream buf;
     buf << in.rdbuf();
     return buf.str();
-}
-
-bool FileIo::save_restart(std::span<const std::uint8_t> bytes) {
-    const std::string temp = std::string(kRestartFile) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = write_all(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), kRestartFile) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::vector<std::uint8_t>> FileIo::load_restart() {
-    std::ifstream in(kRestartFile, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace polycalc

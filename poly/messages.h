@@ -18,6 +18,11 @@ inline constexpr const char* kNoRestartFile = "couldn't find restart file\n";
 inline constexpr const char* kBadRestartFile =
     "the restart file 'vardex.rst' is incomplete or damaged, not resuming\n";
 inline constexpr const char* kCannotCreateRestart = "couldn't create restart file 'vardex.rst'\n";
+// After kCannotCreateRestart: the failed call and its reason, then kRestartLeftAsItWas.
+inline constexpr const char* kRestartNotSaved = "the checkpoint was not saved: ";
+inline constexpr const char* kCannotRemoveRestart =
+    "the resumed evaluation is written, but the restart file could not be removed (a second "
+    "'poly -r' would repeat it): ";
 inline constexpr const char* kCheckpointWritten =
     "evaluation interrupted, state saved in 'vardex.rst'; resume with: poly -r\n";
 inline constexpr const char* kInternalErrorPrefix = "ERROR: internal error in poly: ";

@@ -470,8 +470,14 @@ class PolyIo {
     // (empty when it could not be opened or created at all).
     virtual std::string append_error() const { return {}; }
     virtual std::optional<std::string> read_knot_file(const std::string& name) = 0;
+    // Replaces the restart file by bytes, or leaves the old one as it was (false).
     virtual bool save_restart(std::span<const std::uint8_t> bytes) = 0;
     virtual std::optional<std::vector<std::uint8_t>> load_restart() = 0;
+    // After a failed save or removal: what failed and why (empty when unknown).
+    virtual std::string restart_error() const { return {}; }
+    // Removes the restart file once the evaluation it held is written (true when it is
+    // gone, or there was none).
+    virtual bool remove_restart() { return true; }
 };
 
 // Real files in the current directory: "liss.out", "vardex.rst" and the knot files.
@@ -485,13 +491,17 @@ class FileIo : public PolyIo {
     bool ensure_results_file() override;
     bool append_results(std::string_view text) override;
     std::optional<std::string> read_knot_file(const std::string& name) override;
+    // Atomic: see replace_file in restart_file.h.
     bool save_restart(std::span<const std::uint8_t> bytes) override;
     std::optional<std::vector<std::uint8_t>> load_restart() override;
+    bool remove_restart() override;
     // Why the last append failed (an errno text), empty when it could not be opened.
     std::string append_error() const override { return append_error_; }
+    std::string restart_error() const override { return restart_error_; }
 
   private:
     std::string append_error_;
+    std::string restart_error_;
 };
 
 // The whole program: args without the program name; returns the exit status.

@@ -1,20 +1,37 @@
 // The restart file "vardex.rst": the whole state of an interrupted evaluation.
 //
-// Raw little-endian bytes:
+// Raw little-endian bytes, the body first:
 //   title[82] file-name[12] ncross l_exp m_sign unknots pos_clasps neg_clasps
 //   records[8*ncross] mbase(i16) reserved(4, zero) stack-size(u16) stack[stack-size]
 //   branch_counts(120 x i32) hpoly(14640 x i32) [hpoly-high(14640 x 12 bytes)]
 // The coefficients are kept to 128 bits; when every one fits in 32 bits (as it always
-// did in the original format) the file ends after hpoly, else bits 32..127 of each
-// follow.
-// Records carry the crossing code in the high nibble of their second byte, as on the
-// diagram stack.  Reading checks every field before anything is restored: sizes add
+// did in the original format) the body ends after hpoly, else bits 32..127 of each
+// follow.  Records carry the crossing code in the high nibble of their second byte, as
+// on the diagram stack.
+//
+// Files written now continue with an extension and end with a trailer:
+//   extension: version(u8 = 1) flags(u8) store-scheme(u8) entries(u32)
+//              entries x { key-length(u16) key term-count(u32) terms x { l(i8) m(i8) coef } }
+//   trailer:   "VDXSUM1\n" extension-length(u64) digest(u64)
+// The digest is 64-bit FNV-1a over every byte before it.  The flags keep the rerouting
+// policy of the evaluation (bit 0: it has branched, bit 1: it reroutes inside the skein
+// tree, bit 2: it rerouted before branching); the entries are the store of shared
+// H-polynomials (cache.cpp), so a resumed evaluation finds what the interrupted one had
+// already computed; each coefficient is a zigzag LEB128 number of up to 128 bits.  The
+// body alone keeps its full meaning: the extension only makes the rest of the run as
+// fast as it would have been.  A store written under another scheme of canonical codes
+// (store-scheme) is skipped.
+//
+// A file that ends with the trailer's mark must match its digest, with a body of
+// exactly one of the two sizes; a file without the mark (from before the trailer) is
+// read as a bare body.  Every field is checked before anything is restored: sizes add
 // up exactly, links are symmetric and in range, codes are crossing codes, and every
 // stack entry parses, so a short or damaged file is refused rather than evaluated.
 #include "poly.h"
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace polycalc {
 
@@ -45,6 +62,154 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 std::uint32_t get32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint64_t get64(const std::uint8_t* p) {
+    return static_cast<std::uint64_t>(get32(p)) | (static_cast<std::uint64_t>(get32(p + 4)) << 32);
+}
+void put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+    put32(out, static_cast<std::uint32_t>(v));
+    put32(out, static_cast<std::uint32_t>(v >> 32));
+}
+
+constexpr std::array<std::uint8_t, 8> kTrailerMark{'V', 'D', 'X', 'S', 'U', 'M', '1', '\n'};
+constexpr std::size_t kTrailerBytes = 24; // mark, extension length, digest
+constexpr std::uint8_t kExtensionVersion = 1;
+// The scheme of canonical codes the stored keys were made with (canonical_key in
+// cache.cpp); to be raised whenever that code changes, so old keys are never matched.
+constexpr std::uint8_t kStoreScheme = 1;
+constexpr std::uint8_t kFlagBranched = 1;
+constexpr std::uint8_t kFlagRerouteInTree = 2;
+constexpr std::uint8_t kFlagRerouted = 4;
+
+// 64-bit FNV-1a.
+std::uint64_t digest(std::span<const std::uint8_t> bytes) {
+    std::uint64_t h = 0xCBF29CE484222325ULL;
+    for (std::uint8_t b : bytes) {
+        h = (h ^ b) * 0x100000001B3ULL;
+    }
+    return h;
+}
+
+// Zigzag LEB128: 7 bits per byte, low first, the sign in bit 0.
+void put_coef(std::vector<std::uint8_t>& out, Coef c) {
+    Coef z = (c << 1) ^ (static_cast<SCoef>(c) < 0 ? ~Coef{0} : Coef{0});
+    while (z >= 0x80) {
+        out.push_back(static_cast<std::uint8_t>(z | 0x80));
+        z >>= 7;
+    }
+    out.push_back(static_cast<std::uint8_t>(z));
+}
+
+// Reads the extension; any field that runs past its end clears ok.
+struct ExtensionReader {
+    const std::uint8_t* p;
+    const std::uint8_t* end;
+    bool ok = true;
+
+    bool has(std::size_t n) {
+        ok = ok && static_cast<std::size_t>(end - p) >= n;
+        return ok;
+    }
+    std::uint32_t u(std::size_t n) {
+        if (!has(n)) {
+            return 0;
+        }
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+        }
+        p += n;
+        return v;
+    }
+    Coef coef() {
+        Coef z = 0;
+        for (int shift = 0; shift < 133; shift += 7) {
+            if (!has(1)) {
+                return 0;
+            }
+            const std::uint8_t b = *p++;
+            z |= static_cast<Coef>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0) {
+                return (z >> 1) ^ ((z & 1) != 0 ? ~Coef{0} : Coef{0});
+            }
+        }
+        ok = false;
+        return 0;
+    }
+};
+
+struct Extension {
+    std::uint8_t flags = kFlagBranched | kFlagRerouteInTree; // a bare body: keep rerouting
+    std::unordered_map<std::string, std::vector<FactorTerm>> store;
+    std::size_t store_bytes = 0;
+};
+
+// Parses the extension into ext; false when it is malformed.  An extension of a later
+// version is skipped whole, a store of another scheme of codes is skipped.
+bool parse_extension(std::span<const std::uint8_t> bytes, Extension& ext) {
+    if (bytes.empty()) {
+        return true;
+    }
+    ExtensionReader r{bytes.data(), bytes.data() + bytes.size()};
+    if (r.u(1) != kExtensionVersion) {
+        return r.ok;
+    }
+    ext.flags = static_cast<std::uint8_t>(r.u(1));
+    const std::uint32_t scheme = r.u(1);
+    const std::uint32_t entries = r.u(4);
+    if (scheme == kStoreScheme && r.has(7 * static_cast<std::size_t>(entries))) { // 7: the least an entry takes
+        ext.store.reserve(entries);
+    }
+    for (std::uint32_t e = 0; e < entries && r.ok; ++e) {
+        const std::uint32_t key_length = r.u(2);
+        if (key_length == 0 || !r.has(key_length)) {
+            return false;
+        }
+        std::string key(reinterpret_cast<const char*>(r.p), key_length);
+        r.p += key_length;
+        const std::uint32_t count = r.u(4);
+        if (!r.has(3 * static_cast<std::size_t>(count))) { // a term takes at least 3 bytes
+            return false;
+        }
+        std::vector<FactorTerm> terms(count);
+        for (FactorTerm& t : terms) {
+            t.l = static_cast<std::int8_t>(r.u(1));
+            t.m = static_cast<std::int8_t>(r.u(1));
+            t.coef = r.coef();
+        }
+        if (scheme == kStoreScheme && r.ok) {
+            ext.store_bytes += key.size() + terms.size() * sizeof(FactorTerm) + 96;
+            ext.store.emplace(std::move(key), std::move(terms));
+        }
+    }
+    return r.ok && r.p == r.end;
+}
+
+void write_extension(const PolyState& s, std::vector<std::uint8_t>& out) {
+    out.push_back(kExtensionVersion);
+    out.push_back(static_cast<std::uint8_t>((s.branched ? kFlagBranched : 0) |
+                                            (s.reroute_in_tree ? kFlagRerouteInTree : 0) |
+                                            (s.reroutes > 0 ? kFlagRerouted : 0)));
+    out.push_back(kStoreScheme);
+    // In key order, so that equal states give equal files.
+    std::vector<const std::pair<const std::string, std::vector<FactorTerm>>*> entries;
+    entries.reserve(s.cache.size());
+    for (const auto& entry : s.cache) {
+        entries.push_back(&entry);
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    put32(out, static_cast<std::uint32_t>(entries.size()));
+    for (const auto* entry : entries) {
+        put16(out, static_cast<std::uint16_t>(entry->first.size()));
+        out.insert(out.end(), entry->first.begin(), entry->first.end());
+        put32(out, static_cast<std::uint32_t>(entry->second.size()));
+        for (const FactorTerm& t : entry->second) {
+            out.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(t.l)));
+            out.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(t.m)));
+            put_coef(out, t.coef);
+        }
+    }
 }
 
 bool valid_code(int c) { return c == 2 || c == 3 || c == 6 || c == 7; }
@@ -132,10 +297,31 @@ std::vector<std::uint8_t> write_restart(const PolyState& s) {
             }
         }
     }
+    const std::size_t extension_at = out.size();
+    write_extension(s, out);
+    const std::size_t extension_bytes = out.size() - extension_at;
+    out.insert(out.end(), kTrailerMark.begin(), kTrailerMark.end());
+    put64(out, extension_bytes);
+    put64(out, digest(out));
     return out;
 }
 
-bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
+bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
+    std::span<const std::uint8_t> bytes = file; // the body
+    Extension ext;
+    const std::size_t size = file.size();
+    if (size >= kTrailerBytes &&
+        std::equal(kTrailerMark.begin(), kTrailerMark.end(), file.begin() + static_cast<std::ptrdiff_t>(size - kTrailerBytes))) {
+        const std::uint64_t extension_bytes = get64(file.data() + size - 16);
+        if (get64(file.data() + size - 8) != digest(file.first(size - 8)) || extension_bytes > size - kTrailerBytes) {
+            return false;
+        }
+        const std::size_t body = size - kTrailerBytes - static_cast<std::size_t>(extension_bytes);
+        bytes = file.first(body);
+        if (!parse_extension(file.subspan(body, static_cast<std::size_t>(extension_bytes)), ext)) {
+            return false;
+        }
+    }
     const std::size_t fixed_head = kTitleField + kNameField + 6;
     if (bytes.size() < fixed_head) {
         return false;
@@ -218,8 +404,11 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> bytes) {
     s.hpoly_used = kTriangleEntries;
     s.frames.clear();
     s.current_finished = false;
-    s.branched = true; // resumed inside the skein tree: keep rerouting
-    s.reroute_in_tree = true;
+    s.branched = (ext.flags & kFlagBranched) != 0;
+    s.reroute_in_tree = (ext.flags & kFlagRerouteInTree) != 0;
+    s.reroutes = (ext.flags & kFlagRerouted) != 0 ? 1 : 0;
+    s.cache = std::move(ext.store);
+    s.cached_bytes = ext.store_bytes;
     return true;
 }
 

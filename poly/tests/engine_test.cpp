@@ -171,8 +171,9 @@ TEST(Checkpoint, ResumeGivesTheUninterruptedResults) {
             EXPECT_TRUE(io.results.empty());
             ASSERT_TRUE(io.restart.has_value());
             // Header of 100 bytes (crossing count at 94), records, mbase, reserved, the
-            // stack with its size, counters and coefficients, then the high words.
-            const std::vector<std::uint8_t>& r = *io.restart;
+            // stack with its size, counters and coefficients, then the high words; the
+            // stored polynomials and the trailer follow this body.
+            const std::vector<std::uint8_t> r = polytest::restart_body(*io.restart);
             const std::size_t records_end = 100 + 8 * static_cast<std::size_t>(r[94]);
             const std::size_t stack = r[records_end + 6] | (static_cast<std::size_t>(r[records_end + 7]) << 8);
             const std::size_t plain_size = records_end + 8 + stack + 4 * 120 + 4 * 14640;
@@ -355,6 +356,9 @@ TEST(Checkpoint, DamagedRestartFilesAreRefused) {
         good = *io.restart;
     }
     ASSERT_GE(good[94], 2);
+    // The fields themselves are checked, as in a file of the original format (the body
+    // alone, without the digest that would refuse every case below anyway).
+    good = polytest::restart_body(good);
     const std::size_t records = 82 + 12 + 6;
     struct Damage {
         const char* name;

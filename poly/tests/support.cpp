@@ -403,4 +403,15 @@ std::string run_on_text(const std::string& text, std::string* stdout_text, polyc
     return io.results;
 }
 
+std::vector<std::uint8_t> restart_body(const std::vector<std::uint8_t>& file) {
+    if (file.size() < 24) {
+        return file;
+    }
+    std::uint64_t extension = 0;
+    for (int k = 7; k >= 0; --k) {
+        extension = (extension << 8) | file[file.size() - 16 + static_cast<std::size_t>(k)];
+    }
+    return std::vector<std::uint8_t>(file.begin(), file.end() - 24 - static_cast<std::ptrdiff_t>(extension));
+}
+
 } // namespace polytest

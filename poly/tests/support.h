@@ -100,6 +100,10 @@ void fail_allocations(long n, long burst = 1);
 // Allocations made since fail_allocations was last called.
 long allocations_counted();
 
+// The body of a restart file (the fields of the original format), without the stored
+// polynomials and the trailer that follow it.
+std::vector<std::uint8_t> restart_body(const std::vector<std::uint8_t>& file);
+
 // Runs poly in memory on one knot-file text; returns the results text.
 std::string run_on_text(const std::string& text, std::string* stdout_text = nullptr,
                         polycalc::MoveOptions options = {}, int* status = nullptr);
