@@ -17,7 +17,9 @@ namespace fuzzing {
 
 [[noreturn]] inline void fail(const char* what, const std::string& detail)
 {
-    std::fprintf(stderr, "fuzz property broken: %s\n%s\n", what, detail.c_str());
+    std::fprintf(stderr, "fuzz property broken: %s\n", what);
+    std::fwrite(detail.data(), 1, detail.size(), stderr);  // the detail may hold zero bytes
+    std::fputc('\n', stderr);
     std::abort();
 }
 

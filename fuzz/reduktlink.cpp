@@ -103,39 +103,47 @@ std::optional<std::string> unescaped(std::string_view s)
     return to;
 }
 
+// The number of expressions a token line opens (a function: its head and its
+// arguments), or nullopt when the line is not a token of an expression.
+std::optional<long> tokenOpens(std::string_view line)
+{
+    if (line.size() < 2 || line[1] != ' ')
+        return std::nullopt;
+    const std::string_view rest = line.substr(2);
+    switch (line[0]) {
+    case 'F': {
+        const auto n = number(rest);
+        if (!n || *n < 0)
+            return std::nullopt;
+        return *n + 1;
+    }
+    case 'I':
+        if (!number(rest))
+            return std::nullopt;
+        return 0;
+    case 'R': return 0;
+    case 'S':
+        if (!unescaped(rest))
+            return std::nullopt;
+        return 0;
+    case 'Y':
+        if (rest.empty() || rest.find_first_of(" \t\r") != std::string_view::npos)
+            return std::nullopt;
+        return 0;
+    default: return std::nullopt;
+    }
+}
+
 // Reads one expression at lines[at]; returns the index after it, or nullopt when
 // a line is not a token or the lines end inside it.
 std::optional<std::size_t> expressionEnd(const std::vector<std::string_view>& lines, std::size_t at)
 {
     long pending = 1;
     while (pending > 0) {
-        if (at == lines.size() || lines[at].size() < 2 || lines[at][1] != ' ')
+        const auto opens = at < lines.size() ? tokenOpens(lines[at]) : std::nullopt;
+        if (!opens)
             return std::nullopt;
-        const std::string_view line = lines[at], rest = line.substr(2);
-        switch (line[0]) {
-        case 'F': {
-            const auto n = number(rest);
-            if (!n || *n < 0)
-                return std::nullopt;
-            pending += *n + 1;
-            break;
-        }
-        case 'I':
-            if (!number(rest))
-                return std::nullopt;
-            break;
-        case 'R': break;
-        case 'S':
-            if (!unescaped(rest))
-                return std::nullopt;
-            break;
-        case 'Y':
-            if (rest.empty() || rest.find_first_of(" \t\r") != std::string_view::npos)
-                return std::nullopt;
-            break;
-        default: return std::nullopt;
-        }
-        --pending;
+        pending += *opens - 1;
         ++at;
     }
     return at;
@@ -199,6 +207,13 @@ bool isResultText(std::string_view s, bool diagnostic)
     return f2 && r.empty();
 }
 
+// The front-end refusal, around the expression the host sent.
+constexpr std::string_view refusalHead[] = {"F 1", "Y EvaluatePacket", "F 2", "Y Module", "F 1", "Y List",
+                                            "F 2", "Y Set", "Y me", "Y $ParentLink", "F 3",
+                                            "Y CompoundExpression", "F 2", "Y Set", "Y $ParentLink"};
+constexpr std::string_view refusalTail[] = {"F 2", "Y Message", "F 2", "Y MessageName",
+                                            "Y $ParentLink", "S notfe", "Y me", "Y me"};
+
 // Checks one answer expression, lines[from, to).
 void checkAnswer(const std::vector<std::string_view>& lines, std::size_t from, std::size_t to, bool diagnostic,
                  const std::string& out)
@@ -213,13 +228,9 @@ void checkAnswer(const std::vector<std::string_view>& lines, std::size_t from, s
         fuzzcheck(text && isResultText(*text, diagnostic), "a result string of a documented form", out);
         return;
     }
-    // The refusal to act as a front end, around the expression the host sent.
-    static constexpr std::string_view head[] = {"F 1", "Y EvaluatePacket", "F 2", "Y Module", "F 1", "Y List",
-                                                "F 2", "Y Set", "Y me", "Y $ParentLink", "F 3",
-                                                "Y CompoundExpression", "F 2", "Y Set", "Y $ParentLink"};
-    static constexpr std::string_view tail[] = {"F 2", "Y Message", "F 2", "Y MessageName",
-                                                "Y $ParentLink", "S notfe", "Y me", "Y me"};
-    constexpr std::size_t nh = std::size(head), nt = std::size(tail);
+    const auto& head = refusalHead;
+    const auto& tail = refusalTail;
+    constexpr std::size_t nh = std::size(refusalHead), nt = std::size(refusalTail);
     bool refusal = to - from > nh + nt;
     for (std::size_t k = 0; refusal && k < nh; ++k)
         refusal = lines[from + k] == head[k];
@@ -345,8 +356,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::pair<std::size_t, std::size_t>> answers;
     for (std::size_t at = out.size() == 1 ? 1 : 1 + completeLines(installation).size(); at < out.size();) {
         const auto end = expressionEnd(out, at);
-        fuzzcheck(end && *end < out.size() && out[*end] == "E", "an answer is one expression and an end mark",
-                  what);
+        if (!end || *end == out.size() || out[*end] != "E") {
+            // The refusal goes out while the host's expression inside it is
+            // still being read (a read that waits sends what was put); when the
+            // stream ends or breaks inside that expression, the program stops
+            // with the refusal unfinished: its head, then whole tokens.
+            bool unfinishedRefusal = status == 1;
+            for (std::size_t k = 0; unfinishedRefusal && at + k < out.size(); ++k)
+                unfinishedRefusal = k < std::size(refusalHead) ? out[at + k] == refusalHead[k]
+                                                                : tokenOpens(out[at + k]).has_value();
+            fuzzcheck(unfinishedRefusal, "an answer is one expression and an end mark", what);
+            break;
+        }
         checkAnswer(out, at, *end, diagnostic, what);
         answers.emplace_back(at, *end);
         at = *end + 1;
