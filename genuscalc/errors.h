@@ -2,7 +2,8 @@
 //
 // The reader raises ParseError (a twist number that is not odd, or one whose text
 // is not read to its end), IncompleteReadError (a braid line not read to its end)
-// and LimitError (a number or level the program does not accept); the matrix
+// LimitError (a number or level the program does not accept, a first line
+// beyond maxLineBytes) and InputFileError (a directory, a failed read); the matrix
 // types raise DomainError when their arguments have the wrong shape; the
 // component count raises EndOfRun when the strand permutation is unusable, which
 // ends the report with a fixed line and status.  Only the driver turns them into
@@ -36,6 +37,13 @@ class IncompleteReadError : public ParseError {
 // A number text outside the signed 32-bit range, or a level beyond maxLevel, or
 // more regions than maxRegions.  The message is the full line shown to the user.
 class LimitError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The input file is a directory, or reading its first line failed.  The message
+// is the line shown to the user in place of the hint about odd twist numbers.
+class InputFileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };

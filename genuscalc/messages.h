@@ -1,6 +1,7 @@
 // The fixed texts of the genuscalc report and its exit statuses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -62,7 +63,22 @@ inline constexpr std::string_view unreadSuffix = "\".";
 inline constexpr std::string_view noClosingBrace =
     "Your input ends before its closing brace \"}\".";
 
-// Exit statuses.
+// The lines about the files themselves:
+//   readError1 / cannotOpenPrefix <path> "\": " <reason> "." / goodbye   a directory as input
+//   readError1 / cannotReadPrefix <path> "\": " <reason> "." / goodbye   the first line fails to read
+//   lineTooLong / goodbye                                                  a first line over maxLineBytes
+//   sameFilePrefix <matrix> sameFileMiddle <input> "\"." / goodbye        nothing opened, input intact
+//   cannotWritePrefix <matrix> "\": " <reason> "."                        after the report, status 1
+inline constexpr std::string_view cannotOpenPrefix = "Cannot open input file \"";
+inline constexpr std::string_view cannotReadPrefix = "Cannot read input file \"";
+inline constexpr std::string_view lineTooLong =
+    "The first line of your input is longer than 65536 bytes, the most genuscalc reads.";
+inline constexpr std::string_view sameFilePrefix = "The matrix file \"";
+inline constexpr std::string_view sameFileMiddle = "\" is the input file \"";
+inline constexpr std::string_view cannotWritePrefix = "Cannot write matrix file \"";
+
+// Exit statuses.  A failed write (matrix file or standard error) also ends with
+// statusInput: the run did not deliver its result.
 inline constexpr int statusOk = 0;
 inline constexpr int statusInput = 1;
 inline constexpr int statusPermutation = 4;
@@ -73,5 +89,8 @@ inline constexpr int statusPermutation = 4;
 // so the number of regions is bounded too.
 inline constexpr std::uint32_t maxLevel = 10000;
 inline constexpr std::size_t maxRegions = 500;
+// The reader holds at most this many bytes of the first line (without its line
+// end).  500 regions of the longest twist numbers take about 6 kB.
+inline constexpr std::size_t maxLineBytes = 65536;
 
 } // namespace genuscalc::msg

@@ -16,17 +16,26 @@
 // The whole line must match; reading that stops before the end refuses the line
 // and names where it stopped, since the regions read up to there are a different
 // diagram than the one written.
+//
+// The file is read through its descriptor, block by block, up to the first line
+// end; the line held is bounded by maxLineBytes, and a directory or a failed read
+// is named with its reason instead of reading as an empty line.
 #include "pretzel.h"
 
 #include "errors.h"
 #include "messages.h"
 
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace genuscalc {
 
@@ -256,13 +265,67 @@ Pretzel readInputLine(std::string_view line, std::ostream& report) {
     return readPretzelNotation(line, report);
 }
 
+namespace {
+
+// An open file descriptor, closed when it goes out of scope.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    [[nodiscard]] int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+[[noreturn]] void throwFileError(std::string_view prefix, const std::string& path, int error) {
+    std::ostringstream out;
+    out << prefix << path << "\": " << std::strerror(error) << '.';
+    throw InputFileError(out.str());
+}
+
+// The bytes of the file before its first line end, read in blocks straight from
+// the descriptor so that a failed read keeps its reason and the line never grows
+// past maxLineBytes (an endless file such as /dev/zero is refused at that point).
+std::string readFirstLine(const std::string& path, int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+        throwFileError(msg::cannotOpenPrefix, path, EISDIR);
+    std::string line;
+    char block[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throwFileError(msg::cannotReadPrefix, path, errno);
+        }
+        if (got == 0)
+            return line;
+        const std::string_view bytes(block, static_cast<std::size_t>(got));
+        const std::size_t end = bytes.find('\n');
+        line.append(bytes.substr(0, end));
+        if (line.size() > msg::maxLineBytes)
+            throw LimitError(std::string(msg::lineTooLong));
+        if (end != std::string_view::npos)
+            return line;
+    }
+}
+
+} // namespace
+
 Pretzel readInputFile(const std::string& path, std::ostream& report) {
     std::string line;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
         report << msg::unableToOpen << std::endl;
     } else {
-        std::getline(in, line);
+        line = readFirstLine(path, fd.get());
     }
     return readInputLine(line, report);
 }

@@ -121,6 +121,9 @@ int runGenuscalc(const std::optional<std::string>& inputPath, std::ostream* matr
     } catch (const LimitError& limit) {
         report << limit.what() << std::endl << msg::goodbye << std::endl;
         return msg::statusInput;
+    } catch (const InputFileError& file) {
+        report << msg::readError1 << std::endl << file.what() << std::endl << msg::goodbye << std::endl;
+        return msg::statusInput;
     } catch (const IncompleteReadError& unread) {
         report << msg::readError1 << std::endl
                << unread.what() << std::endl

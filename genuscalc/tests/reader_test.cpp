@@ -1,11 +1,14 @@
 // The reader of both notations: regions read, lines written, failures raised.
 // Expected values are worked out by hand from the notation rules.
 #include "errors.h"
+#include "messages.h"
 #include "pretzel.h"
 #include "report.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -209,6 +212,57 @@ TEST(Reader, RegionCountIsBounded) {
     std::ostringstream report;
     EXPECT_EQ(readInputLine(std::string(500, 'A'), report).size(), 500u);
     EXPECT_THROW(readInputLine(std::string(501, 'A'), report), LimitError);
+}
+
+// The first line of a file as the program reads it: in blocks of 4096 bytes,
+// up to the line end, held only up to maxLineBytes.
+TEST(Reader, FileReadsFirstLineWithinItsBound) {
+    enum class Read { Regions, Limit };
+    struct FileCase {
+        const char* name;
+        std::string content;
+        Read outcome;
+        const char* expected;  // the printed pretzel
+    };
+    const std::size_t limit = msg::maxLineBytes;
+    const FileCase cases[] = {
+        {"line end after the first block", "1" + std::string(5000, ' ') + "-2\n3 x\n", Read::Regions,
+         "[(1,1), (2,-1)]"},
+        {"line of exactly the limit", "1" + std::string(limit - 1, ' ') + "\n", Read::Regions, "[(1,1)]"},
+        {"last line without its end", "A3B1", Read::Regions, "[(1,3), (2,1)]"},
+        {"one byte over the limit", "1" + std::string(limit, ' ') + "\n", Read::Limit, ""},
+        {"over the limit without a line end", std::string(3 * limit, 'A'), Read::Limit, ""},
+    };
+    const std::string path = testing::TempDir() + "genuscalc-reader-file.txt";
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        std::ostringstream report;
+        switch (c.outcome) {
+        case Read::Regions:
+            EXPECT_EQ(sprintPretzel(readInputFile(path, report)), c.expected);
+            break;
+        case Read::Limit:
+            try {
+                readInputFile(path, report);
+                ADD_FAILURE() << "no limit error";
+            } catch (const LimitError& e) {
+                EXPECT_EQ(e.what(), msg::lineTooLong);
+            }
+            break;
+        }
+    }
+    std::remove(path.c_str());
+    // A directory opens, but reading it fails: named with its reason.
+    std::ostringstream report;
+    const std::string dir = testing::TempDir();
+    try {
+        readInputFile(dir, report);
+        ADD_FAILURE() << "no file error";
+    } catch (const InputFileError& e) {
+        EXPECT_EQ(e.what(), "Cannot open input file \"" + dir + "\": Is a directory.");
+    }
+    EXPECT_EQ(report.str(), "");
 }
 
 } // namespace
