@@ -1,11 +1,16 @@
 // One reducer run: checks the integer list, builds the diagram, brings it into
 // canonical form, reduces it, and alternates the class search with the
-// reducing moves until the search finds nothing better.
+// reducing moves until the search finds nothing better.  Also the reader of
+// the input-file form: words read whole (from a text, or from a stream with a
+// bound on the word held), each a decimal integer in the signed 32-bit range.
 #include "state.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <istream>
+#include <stdexcept>
 
 namespace reducer {
 
@@ -161,33 +166,54 @@ Outcome runReducer(std::span<const std::int32_t> list, const Options& options) {
     return o;
 }
 
-std::string readCodeText(std::string_view text, std::vector<std::int32_t>& list) {
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A sign (at most one) and digits only: a word that may still become a number.
+bool isNumberPrefix(std::string_view word) {
+    if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+    return std::all_of(word.begin(), word.end(), isDigit);
+}
+
+// At most 20 bytes of a word, quoted, with unprintable bytes shown as '?'.
+std::string quoted(std::string_view word) {
+    std::string shown(word.substr(0, 20));
+    for (char& ch : shown) {
+        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7f) ch = '?';
+    }
+    return "\"" + shown + "\"";
+}
+
+// Reads `word` as a decimal integer with an optional sign ("+7", "-0004").
+std::string parseWord(std::string_view word, const std::string& what, std::int32_t& value) {
+    const bool sign = !word.empty() && (word[0] == '+' || word[0] == '-');
+    if (word.size() == (sign ? 1U : 0U) || !isNumberPrefix(word))
+        return what + " is not a decimal integer: " + quoted(word);
+    // from_chars takes a minus sign but no plus sign.
+    const char* first = word.data() + (word[0] == '+' ? 1 : 0);
+    const auto [ptr, ec] = std::from_chars(first, word.data() + word.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        return what + " lies outside -2147483648..2147483647: " + quoted(word);
+    if (ec != std::errc() || ptr != word.data() + word.size())
+        throw std::logic_error("parseWord: a word of digits was not read whole");
+    return {};
+}
+
+// The word sequence of the input-file form.  `nextWord(word, what)` stores the
+// next word and returns true, or returns false at the end of the input; `what`
+// names the number it is to hold.
+template <typename NextWord>
+std::string readWords(NextWord&& nextWord, std::vector<std::int32_t>& list) {
     list.clear();
-    std::size_t pos = 0;
-    // Reads the next whitespace-separated token as a decimal integer.
-    auto next = [&](std::int32_t& value, const char* what) -> std::string {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' ||
-                                     text[pos] == '\r' || text[pos] == '\f' || text[pos] == '\v'))
-            ++pos;
-        if (pos == text.size()) return std::string("the input ends before ") + what;
-        std::size_t end = pos;
-        while (end < text.size() && !(text[end] == ' ' || text[end] == '\t' || text[end] == '\n' ||
-                                      text[end] == '\r' || text[end] == '\f' || text[end] == '\v'))
-            ++end;
-        const char* first = text.data() + pos;
-        const char* last = text.data() + end;
-        if (*first == '+') ++first;
-        const auto [ptr, ec] = std::from_chars(first, last, value);
-        if (ec != std::errc() || ptr != last || first == last) {
-            // Quoted with unprintable bytes shown as '?', at most 20 of them.
-            std::string shown(text.substr(pos, std::min<std::size_t>(end - pos, 20)));
-            for (char& ch : shown) {
-                if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7f) ch = '?';
-            }
-            return std::string(what) + " is not a decimal integer: \"" + shown + "\"";
-        }
-        pos = end;
-        return {};
+    std::string word;
+    auto next = [&](std::int32_t& value, const std::string& what) -> std::string {
+        if (!nextWord(word, what)) return "the input ends before " + what;
+        return parseWord(word, what, value);
     };
     std::int32_t nc = 0;
     std::int32_t id = 0;
@@ -199,10 +225,50 @@ std::string readCodeText(std::string_view text, std::vector<std::int32_t>& list)
     list.push_back(id);
     for (std::int32_t k = 1; k <= nc; ++k) {
         std::int32_t v = 0;
-        const std::string what = "entry " + std::to_string(k) + " of " + std::to_string(nc);
-        if (auto e = next(v, what.c_str()); !e.empty()) return e;
+        if (auto e = next(v, "entry " + std::to_string(k) + " of " + std::to_string(nc)); !e.empty()) return e;
         list.push_back(v);
     }
+    return {};
+}
+
+}  // namespace
+
+std::string readCodeText(std::string_view text, std::vector<std::int32_t>& list) {
+    std::size_t pos = 0;
+    auto nextWord = [&](std::string& word, const std::string&) {
+        while (pos < text.size() && isBlank(text[pos])) ++pos;
+        if (pos == text.size()) return false;
+        const std::size_t start = pos;
+        while (pos < text.size() && !isBlank(text[pos])) ++pos;
+        word.assign(text.substr(start, pos - start));
+        return true;
+    };
+    return readWords(nextWord, list);
+}
+
+CodeReading readCodeStream(std::istream& in, std::vector<std::int32_t>& list) {
+    std::string tooLong;
+    auto nextWord = [&](std::string& word, const std::string& what) {
+        word.clear();
+        int c = 0;
+        while ((c = in.get()) != std::char_traits<char>::eof() && isBlank(static_cast<char>(c))) {
+        }
+        if (c == std::char_traits<char>::eof()) return false;
+        do {
+            if (word.size() == maxWordBytes) {
+                // The bytes held already show that this word is no number.
+                if (!isNumberPrefix(word)) return true;
+                tooLong = what + " is longer than " + std::to_string(maxWordBytes) + " bytes";
+                return false;
+            }
+            word.push_back(static_cast<char>(c));
+        } while ((c = in.get()) != std::char_traits<char>::eof() && !isBlank(static_cast<char>(c)));
+        return true;
+    };
+    std::string error = readWords(nextWord, list);
+    if (in.bad()) return {ReadResult::StreamFailed, {}};
+    if (!tooLong.empty()) return {ReadResult::WordTooLong, std::move(tooLong)};
+    if (!error.empty()) return {ReadResult::BadInput, std::move(error)};
     return {};
 }
 

@@ -443,7 +443,19 @@ TEST(Input, ReadingTheFileForm) {
         {"count out of range", "60 0", "the crossing count 60 lies outside 1..49", {}},
         {"missing entry", "3 0 4 6", "the input ends before entry 3 of 3", {}},
         {"broken entry", "3 0 4 6x 2", "entry 2 of 3 is not a decimal integer: \"6x\"", {}},
-        {"huge number", "3 0 4 99999999999 2", "entry 2 of 3 is not a decimal integer: \"99999999999\"", {}},
+        {"huge number", "3 0 4 99999999999 2",
+         "entry 2 of 3 lies outside -2147483648..2147483647: \"99999999999\"", {}},
+        // The 32-bit range: its ends are read, one beyond each end is refused.
+        {"range ends", "3 -2147483648 4 6 +2147483647", "", list({3, -2147483648, 4, 6, 2147483647})},
+        {"one below the range", "3 -2147483649 4 6 2",
+         "the identifier lies outside -2147483648..2147483647: \"-2147483649\"", {}},
+        {"one above the range", "3 0 4 6 2147483648",
+         "entry 3 of 3 lies outside -2147483648..2147483647: \"2147483648\"", {}},
+        // Words past 24 bytes are read whole, not split into two numbers.
+        {"leading zeros", "000000000000000000000000003 0 +000000000000000000000000004 -0000000000000000000000000006 2",
+         "", list({3, 0, 4, -6, 2})},
+        {"two signs", "3 0 +-4 6 2", "entry 1 of 3 is not a decimal integer: \"+-4\"", {}},
+        {"bare sign", "3 0 - 6 2", "entry 1 of 3 is not a decimal integer: \"-\"", {}},
         {"unprintable bytes", "3 0 4 \x01\x7f 2", "entry 2 of 3 is not a decimal integer: \"??\"", {}},
     };
     for (const TextInput& c : cases) {
@@ -454,6 +466,65 @@ TEST(Input, ReadingTheFileForm) {
             EXPECT_EQ(got, c.list);
         }
     }
+}
+
+// A stream whose read fails (as a read(2) error makes a file stream fail)
+// once the text given is used up.
+class FailingBuffer : public std::stringbuf {
+  public:
+    explicit FailingBuffer(const std::string& text) : std::stringbuf(text) {}
+
+  protected:
+    int_type underflow() override {
+        const int_type c = std::stringbuf::underflow();
+        if (traits_type::eq_int_type(c, traits_type::eof())) throw std::ios_base::failure("read error");
+        return c;
+    }
+};
+
+struct StreamInput {
+    const char* name;
+    std::string text;
+    reducer::ReadResult result;
+    std::string message;
+    std::vector<std::int32_t> list;
+    std::string left;  // what the reader leaves unread
+};
+
+TEST(Input, ReadingAStreamHoldsEachWordWhole) {
+    using reducer::ReadResult;
+    const std::size_t limit = reducer::maxWordBytes;
+    const std::string zeros(limit - 1, '0');
+    const StreamInput cases[] = {
+        {"plain, the rest unread", "3 0 4 6 2\nmore", ReadResult::Read, "", list({3, 0, 4, 6, 2}), "more"},
+        {"a word of exactly the limit", "3 0 " + zeros + "4 6 2 ", ReadResult::Read, "", list({3, 0, 4, 6, 2}), ""},
+        {"digits past the limit", "3 0 " + zeros + "04 6 2", ReadResult::WordTooLong,
+         "entry 1 of 3 is longer than 4096 bytes", {}, ""},
+        {"junk past the limit", "3 " + std::string(limit + 10, 'x'), ReadResult::BadInput,
+         "the identifier is not a decimal integer: \"xxxxxxxxxxxxxxxxxxxx\"", {}, ""},
+        {"out of range", "3 0 4 6 -99999999999999999999999999999", ReadResult::BadInput,
+         "entry 3 of 3 lies outside -2147483648..2147483647: \"-9999999999999999999\"", {}, ""},
+        {"short", "3 0 4 6", ReadResult::BadInput, "the input ends before entry 3 of 3", {}, ""},
+    };
+    for (const StreamInput& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream in(c.text);
+        std::vector<std::int32_t> got;
+        const reducer::CodeReading r = reducer::readCodeStream(in, got);
+        EXPECT_EQ(r.result, c.result);
+        EXPECT_EQ(r.message, c.message);
+        if (c.result == ReadResult::Read) {
+            EXPECT_EQ(got, c.list);
+            std::string rest;
+            std::getline(in, rest, '\0');
+            EXPECT_EQ(rest, c.left);
+        }
+    }
+    // A read error is no end of input.
+    FailingBuffer failing("3 0 4 6");
+    std::istream in(&failing);
+    std::vector<std::int32_t> got;
+    EXPECT_EQ(reducer::readCodeStream(in, got).result, ReadResult::StreamFailed);
 }
 
 }  // namespace
