@@ -28,22 +28,28 @@ using Row = std::array<std::int8_t, rowLength>;
 // with a missing region or edge 0 reads 0).
 using Matrix = std::array<std::array<std::int8_t, rowLength>, rowLength>;
 
-// Region tables of one diagram.
-//   side[x]  +1/-1: the direction the walk turns when it leaves the crossing
-//            of x along the other strand; side[partner(x)] = -side[x].
-//   c2[r][e] 1 when edge e borders region r.
-//   c3[x][k] the corner regions at the crossing of x: 1 = edges x and
-//            partner(x)-1, 2 = x and partner(x), 3 = x-1 and partner(x),
-//            4 = x-1 and partner(x)-1 (edges cyclic).
-//   er[i][j] a region bordered by edges i and j, 0 if none.
-//   rm[r][s] an edge (by its start point) separating regions r and s, 0 if none.
+// Region tables of one diagram, filled by orient (side) and traceRegions (the
+// rest): State::red for the diagram being reduced, IncidenceTables::reg for the
+// current class diagram.  Regions are numbered 1..nr in tracing order; edges
+// by their start point 1..np.  Meaningless after either returned false.
+//   side[x]  point 1..np, +1/-1: the direction the walk turns when it leaves the
+//            crossing of x along the other strand; side[partner(x)] = -side[x].
+//   c2[r][e] region 1..nr, edge 1..np: 1 when edge e borders region r, else 0.
+//   c3[x][k] point 1..np, k 1..4 (k = 0 unused): the corner regions at the
+//            crossing of x: 1 = edges x and partner(x)-1, 2 = x and partner(x),
+//            3 = x-1 and partner(x), 4 = x-1 and partner(x)-1 (edges cyclic);
+//            the later region where two border both edges.
+//   er[i][j] edges i, j (symmetric): a region bordered by both, c3[min][2]
+//            preferred to c3[min][1] (min = the smaller edge); 0 if none.
+//   rm[r][s] regions r, s (symmetric): an edge separating them (the last one
+//            written where they share several); 0 when they are not adjacent.
 struct RegionTables {
     Row side{};
     Matrix c2{};
     std::array<std::array<std::int8_t, 5>, rowLength> c3{};
     Matrix er{};
     Matrix rm{};
-    int regions = 0;
+    int regions = 0;  // regions traced; nr after a successful trace
 };
 
 // A run ends early through this exception; `runReducer` turns it into the
@@ -55,21 +61,28 @@ struct EarlyEnd {
 struct IncidenceTables;
 struct FlypeTables;
 
+// One run's state.  A diagram is a partner row (A, a*) with its level row (G,
+// g*), holding points 1..np (slot 0 unused, entries past the diagram's length
+// never read).  "The representative" is a0/g0 throughout.
 struct State {
     explicit State(const Options& options);
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
+    // Options of the run: class-size table, the crossing-preserving moves'
+    // switch, the abort poll.  Read only.
     const Options& opts;
 
-    // Derived sizes, rebuilt by setmod() whenever nc changes.
-    int nc = 0;
-    int np = 0;  // points and edges
-    int n = 0;   // the last odd point
-    int nr = 0;  // regions of a planar diagram: nc + 2
+    // Derived sizes, rebuilt by setmod() whenever nc changes (at set-up and
+    // after every crossing-reducing move; a run only ever lowers nc).
+    int nc = 0;  // crossings, 1..49
+    int np = 0;  // points and edges: 2*nc
+    int n = 0;   // the last odd point: np - 1
+    int nr = 0;  // regions of a planar diagram: nc + 2 (incidence() sets the same)
 
     // q(i): the number in 1..np congruent to i modulo np, for -2*nc <= i <= 3*np.
+    // md[i + qOffset] holds q(i); written by setmod() only.
     static constexpr int qOffset = 128;
     std::array<std::int16_t, 512> md{};
     int q(int i) const { return md[static_cast<std::size_t>(i + qOffset)]; }
@@ -77,32 +90,70 @@ struct State {
     // starting (+1) at point x.
     int eb(int e, int t) const { return t < 0 ? e : q(e + 1); }
     int be(int x, int t) const { return t < 0 ? q(x - 1) : x; }
-    // cm[e][e+1] = cm[e+1][e] = e+1 for consecutive edges, cm[np][1] = 1.
+    // [edge][edge]: the point where two consecutive edges meet:
+    // cm[e][e+1] = cm[e+1][e] = e+1, cm[np][1] = cm[1][np] = 1, all else 0.
+    // Written by setmod(); read by the t3s move for the crossing where two
+    // of its edges meet (0 when they do not follow one another).
     Matrix cm{};
 
-    // Representative (the diagram that will be printed) and scratch diagrams.
+    // The representative and three scratch diagrams; each scratch pair has a
+    // fixed role per step, and one step's contents never outlive it.
+    //   a0/g0  the representative, canonical once set-up has rectified it: the
+    //          diagram the run prints.  Replaced in place by reduce(), and by
+    //          handIn() or a flype variant that reduces or comes before it.
+    //   a1/g1  a move's new diagram before its canonical form (the move writes
+    //          it, mostly through relabel(); handIn() reads it); the rectify
+    //          target of the set-up; during flype() the stretched partner row
+    //          (points 1..la1; g1 is not used there).
+    //   a2/g2  the canonical form handIn() reduces, compares and appends (also
+    //          what yredundancy() looks up); during flype() a variant after the
+    //          deletions, before its canonical form.
+    //   a3/g3  the canonical form of the class entry being processed; during
+    //          flype() the canonical variant reduced, compared and inserted.
     Row a0{}, g0{}, a1{}, g1{}, a2{}, g2{}, a3{}, g3{};
 
-    // Class search counters, printed by the consistency report.
-    int cknot = 0;
-    int lknot = 0;
+    // Class search counters, printed by the consistency report; both 0 until
+    // the first class search, and left as they were when a search ends.
+    int cknot = 0;  // class entry being processed, 1..lknot (lknot + 1 once exhausted)
+    int lknot = 0;  // class entries in xa/xg, 1..classLimit()
     // The diagram the consistency report shows after "ag": the current class
-    // member once a class search runs, the representative before.
+    // member or candidate (a/g) once a class search runs, the representative
+    // before.  curNp is np when it was set, so the report reads the diagram
+    // at its own length even after a reducing move lowered np.
     const Row* curA = nullptr;
     const Row* curG = nullptr;
     int curNp = 0;
 
-    // Storage of the class search, sized once from the input's crossing count.
+    // Rows of each list below, fixed at set-up from the input's crossing
+    // count: maxClassSize[nc] for nc <= 16, maxClassSize[16] above (at least
+    // 1).  The console table rises up to 16 crossings and crossing counts only
+    // fall, so there it is never below classLimit().  The link table is not
+    // monotone (150 for 10 crossings, 120 for 11): an 11-crossing input that
+    // falls to 10 gets a class limit above memsize, and the flypes bound the
+    // class list by classLimit() alone.
     int memsize = 0;
     // Rows 1..memsize each.  Allocated once and not cleared: a row is written
     // before it is read, and leaving the pages untouched keeps the set-up of a
     // 10000-row list from costing more than a small run itself.
-    std::unique_ptr<Row[]> xa, xg, ya, yg;  // class list, candidate list
-    std::unique_ptr<std::int32_t[]> xrinv;  // sorted index of the class list
+    //   xa/xg  the class list, entries 1..lknot: canonical, pairwise distinct;
+    //          entry 1 is the representative the search started from.
+    //          Appended only by xinsert().
+    //   ya/yg  the candidate list of class entry cknot, entries 1..npp: entry 1
+    //          is that entry itself, the rest the canonical diagrams its moves
+    //          handed in, found in neither list.
+    //   xrinv  positions 1..lknot: class row numbers in increasing order of
+    //          their codes (xrinv[1] comes first); valid only while searchtype
+    //          is 2, kept so by xinsert().
+    std::unique_ptr<Row[]> xa, xg, ya, yg;
+    std::unique_ptr<std::int32_t[]> xrinv;
     void allocateLists(int rows);
 
     // Scratch of reduce(), separate from the class search's tables because
     // reduce runs on candidates while the current member's tables are in use.
+    // red: region tables of the diagram reduce() was given, traced once per
+    // call before the pass reroutings that read them; redA/redG: the rebuilt diagram of a reducing
+    // move before its canonical form, or the knotted factor kept by
+    // keepKnottedFactor().
     RegionTables red;
     Row redA{}, redG{};
 
@@ -124,16 +175,26 @@ struct State {
     bool primetest(Row& A, Row& G);
     bool keepKnottedFactor(const Code& f1, const Code& f2, Row& A, Row& G);
 
-    // Class search (search.cpp).  The current diagram a/g is a class row or a
-    // candidate row; `cur` selects it (class list when inClass).
-    int searchchange = 30;
-    int searchtype = 1;
+    // Class search (search.cpp).  The current diagram a/g is the class row
+    // xa/xg[cknot] while the moves run on it, then each candidate row ya/yg[i]
+    // in turn while flype() runs; setCurrent() points both there.
+    int searchchange = 30;  // class length beyond which membership turns to binary search
+    int searchtype = 1;     // 1: linear search of xa/xg; 2: binary search through xrinv
+    // Positions in xrinv of the last binary search.  After an unsuccessful
+    // search lbound (0..lknot) is the position after which the diagram belongs,
+    // which the xinsert() that must follow reads.
     int lbound = 0, rbound = 0;
-    int npp = 0;
+    int npp = 0;  // candidates in ya/yg, 1..memsize (handIn() appends while below)
+    // Class length once the first candidate of entry 1 (the representative
+    // itself) was flyped: entries 1..lkt are the representative and the
+    // variants its flypes put in, the only entries the Conway-sphere move
+    // runs on.  Kept across searches;
+    // each search sets it again before reading it for an entry past the first.
     int lkt = 0;
-    Row* a = nullptr;
-    Row* g = nullptr;
+    Row* a = nullptr;  // current partner row (observes a row of xa or ya)
+    Row* g = nullptr;  // current level row
     void setCurrent(Row& A, Row& G);
+    // Most diagrams the class may hold at the current crossing count.
     int classLimit() const { return opts.maxClassSize[static_cast<std::size_t>(nc)]; }
     bool filter();
     bool xredundancy(const Row& A, const Row& G);
@@ -147,7 +208,9 @@ struct State {
     bool handIn(int procedure);
     void pollAbort() const;
 
-    // Region tables of the current diagram and flypes (flype.cpp).
+    // Region tables of the current diagram a/g (written by incidence(), read
+    // by the crossing-preserving moves) and the flype generator's tables
+    // (flype.h; written and read by flype() only).
     std::unique_ptr<IncidenceTables> inc;
     std::unique_ptr<FlypeTables> fly;
     bool incidence();
