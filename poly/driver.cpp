@@ -4,12 +4,14 @@
 #include "poly.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
-#include <sstream>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace polycalc {
@@ -136,32 +138,70 @@ bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, Chec
     }
 }
 
-// Processes one knot file; false when the run has to end (a checkpoint was written).
-bool process_file(PolyState& s, const std::string& name, PolyIo& io, std::ostream& out,
-                  CheckpointRequest* cp) {
-    std::optional<std::string> text = io.read_knot_file(name);
-    if (!text) {
-        out << msg::kCannotOpenPrefix << name << msg::kCannotOpenSuffix;
-        return true;
+// Ends the run with status 1 once standard output has failed: the text is flushed at
+// the end of every record, so a full device or a closed pipe is noticed at the record
+// it cut, not hours later.  (The edge reports the reason.)
+void check_output(std::ostream& out) {
+    if (!out.flush()) {
+        throw EndRun{1};
+    }
+}
+
+enum class FileOutcome { Done, Failed, Checkpoint };
+
+// The message of a reading that stopped before the end of the file; Failed, or throws
+// EndRun{0} for an interrupt while waiting for text.
+FileOutcome reading_stopped(BlockStatus status, const KnotFileReader& reader, const std::string& name,
+                            std::ostream& out) {
+    switch (status) {
+    case BlockStatus::LineTooLong:
+        out << msg::kLinePrefix << reader.line_number() << msg::kLineOf << name << msg::kLineTooLongSuffix;
+        return FileOutcome::Failed;
+    case BlockStatus::ReadError:
+        out << msg::kCannotReadPrefix << name << ": " << reader.read_error() << msg::kSkippingFileSuffix;
+        return FileOutcome::Failed;
+    case BlockStatus::Interrupted:
+        out << msg::kInterruptedReadingPrefix << name << msg::kInterruptedReadingSuffix;
+        throw EndRun{0};
+    default: throw InternalError("reading_stopped: not a stop of the reading");
+    }
+}
+
+// Processes one knot file.  Failed: its reading stopped at an over-long line or a read
+// error (the run goes on and ends with status 1); Checkpoint: the run has to end.
+FileOutcome process_file(PolyState& s, const std::string& name, PolyIo& io, std::ostream& out,
+                         CheckpointRequest* cp) {
+    PolyIo::OpenedKnotFile file = io.open_knot_file(name);
+    if (!file.source) {
+        out << msg::kCannotOpenPrefix << name;
+        if (!file.error.empty()) {
+            out << ": " << file.error;
+        }
+        out << msg::kCannotOpenSuffix;
+        return FileOutcome::Done;
     }
     s.file_name = name;
-    KnotFileReader reader(std::move(*text));
+    KnotFileReader reader(std::move(file.source));
     for (;;) {
         const BlockResult r = reader.next_block(s.cur, s.title);
         switch (r.status) {
         case BlockStatus::End:
-            return true;
+            return FileOutcome::Done;
         case BlockStatus::Unreadable:
             out << msg::kUnreadable;
-            return true;
+            return FileOutcome::Done;
         case BlockStatus::TooMany:
             out << msg::kTooManyCrossings;
-            return true;
+            return FileOutcome::Done;
+        case BlockStatus::LineTooLong:
+        case BlockStatus::ReadError:
+        case BlockStatus::Interrupted:
+            return reading_stopped(r.status, reader, name, out);
         case BlockStatus::Block:
             break;
         }
         if (r.at_end_of_text && s.cur.ncross < 2) {
-            return true;
+            return FileOutcome::Done;
         }
         if (s.cur.ncross == 0) {
             out << msg::kNoCrossings;
@@ -172,11 +212,12 @@ bool process_file(PolyState& s, const std::string& name, PolyIo& io, std::ostrea
         }
         begin_evaluation(s);
         if (!evaluate_with_checkpoints(s, io, out, cp)) {
-            return false;
+            return FileOutcome::Checkpoint;
         }
         write_results(s, io, out);
+        check_output(out);
         if (r.at_end_of_text) {
-            return true;
+            return FileOutcome::Done;
         }
     }
 }
@@ -220,12 +261,17 @@ int run(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, Che
         }
         return 0;
     }
+    int status = 0;
     for (const std::string& name : files) {
-        if (!process_file(s, name, io, out, cp)) {
-            return 0;
+        const FileOutcome outcome = process_file(s, name, io, out, cp);
+        if (outcome == FileOutcome::Checkpoint) {
+            return status;
+        }
+        if (outcome == FileOutcome::Failed) {
+            status = 1;
         }
     }
-    return 0;
+    return status;
 }
 
 } // namespace
@@ -303,14 +349,110 @@ bool FileIo::append_results(std::string_view text) {
     return true;
 }
 
-std::optional<std::string> FileIo::read_knot_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+PolyIo::OpenedKnotFile PolyIo::open_knot_file(const std::string& name) {
+    std::optional<std::string> text = read_knot_file(name);
+    if (!text) {
+        return {};
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return buf.str();
+    return {std::make_unique<StringKnotSource>(std::move(*text)), {}};
+}
+
+namespace {
+
+// A knot file read through its descriptor, opened without blocking so that a FIFO
+// without a writer does not hold the open.  Each read first waits in ppoll for text
+// with SIGINT and SIGTERM blocked everywhere but inside the wait, and gives up when
+// the interrupt flag is set, before or during the wait.
+class FdKnotSource : public KnotSource {
+  public:
+    FdKnotSource(int fd, const volatile std::sig_atomic_t* interrupt) : fd_(fd), interrupt_(interrupt) {}
+    FdKnotSource(const FdKnotSource&) = delete;
+    FdKnotSource& operator=(const FdKnotSource&) = delete;
+    ~FdKnotSource() override { ::close(fd_); }
+
+    ReadResult read(std::span<char> into) override {
+        for (;;) {
+            const int ready = wait_for_text();
+            if (ready == 0) {
+                return {ReadStatus::Interrupted, 0};
+            }
+            if (ready < 0) {
+                return failed(errno);
+            }
+            const ssize_t n = ::read(fd_, into.data(), into.size());
+            if (n > 0) {
+                return {ReadStatus::Data, static_cast<std::size_t>(n)};
+            }
+            if (n == 0) {
+                return {ReadStatus::End, 0};
+            }
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+                return failed(errno);
+            }
+        }
+    }
+    std::string error() const override { return error_; }
+
+  private:
+    // 1 when the descriptor is ready (text, its end or an error to read), 0 when an
+    // interrupt was requested, -1 (errno set) when the wait itself failed.
+    int wait_for_text() {
+        pollfd p{fd_, POLLIN, 0};
+        if (interrupt_ == nullptr) {
+            while (::poll(&p, 1, -1) < 0) {
+                if (errno != EINTR) {
+                    return -1;
+                }
+            }
+            return 1;
+        }
+        sigset_t interrupts;
+        sigset_t old;
+        sigemptyset(&interrupts);
+        sigaddset(&interrupts, SIGINT);
+        sigaddset(&interrupts, SIGTERM);
+        for (;;) {
+            sigprocmask(SIG_BLOCK, &interrupts, &old);
+            if (*interrupt_ != 0) {
+                sigprocmask(SIG_SETMASK, &old, nullptr);
+                return 0;
+            }
+            const int r = ::ppoll(&p, 1, nullptr, &old);
+            const int why = errno;
+            sigprocmask(SIG_SETMASK, &old, nullptr);
+            if (r > 0) {
+                return 1;
+            }
+            if (why != EINTR) {
+                errno = why;
+                return -1;
+            }
+        }
+    }
+    ReadResult failed(int why) {
+        error_ = std::strerror(why);
+        return {ReadStatus::Error, 0};
+    }
+
+    int fd_;
+    const volatile std::sig_atomic_t* interrupt_;
+    std::string error_;
+};
+
+} // namespace
+
+PolyIo::OpenedKnotFile FileIo::open_knot_file(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int why = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return {nullptr, std::strerror(why)};
+    }
+    return {std::make_unique<FdKnotSource>(fd, interrupt_), {}};
 }
 
 } // namespace polycalc

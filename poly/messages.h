@@ -8,6 +8,20 @@ inline constexpr const char* kUsage = "usage:  poly knotfile [knotfile ...]\n";
 inline constexpr const char* kCannotCreateOutput = "fatal: cannot create output file 'liss.out'\n";
 inline constexpr const char* kCannotOpenPrefix = "cannot open ";
 inline constexpr const char* kCannotOpenSuffix = ", skipping\n";
+// "cannot open NAME: REASON, skipping" names the reason when there is one (a directory).
+// "line N of NAME is longer than 65536 characters, skipping file"
+inline constexpr const char* kLinePrefix = "line ";
+inline constexpr const char* kLineOf = " of ";
+inline constexpr const char* kLineTooLongSuffix = " is longer than 65536 characters, skipping file\n";
+// "cannot read NAME: REASON, skipping file"
+inline constexpr const char* kCannotReadPrefix = "cannot read ";
+inline constexpr const char* kSkippingFileSuffix = ", skipping file\n";
+// "interrupted while reading NAME; no evaluation was in progress, 'vardex.rst' left as it was"
+inline constexpr const char* kInterruptedReadingPrefix = "interrupted while reading ";
+inline constexpr const char* kInterruptedReadingSuffix =
+    "; no evaluation was in progress, 'vardex.rst' left as it was\n";
+// Written to standard error, the only place left to say it.
+inline constexpr const char* kCannotWriteStdout = "poly: cannot write standard output: ";
 inline constexpr const char* kTooManyCrossings = "too many crossings in knot\n";
 inline constexpr const char* kUnreadable = "the format of this knot is unreadable, skipping file\n";
 inline constexpr const char* kNoCrossings = "a knot without crossing lines, skipping it\n";

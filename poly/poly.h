@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <csignal>
 #include <cstdint>
 #include <cstddef>
 #include <cstdlib>
@@ -305,25 +306,73 @@ class CheckpointRequest {
 
 // ---- knot files and validation -------------------------------------------------
 
-enum class BlockStatus { Block, End, Unreadable, TooMany };
+// LineTooLong, ReadError and Interrupted end the reading of the file (the block
+// read so far is dropped); Interrupted: an interrupt request came while waiting for text.
+enum class BlockStatus { Block, End, Unreadable, TooMany, LineTooLong, ReadError, Interrupted };
 struct BlockResult {
     BlockStatus status = BlockStatus::End;
     bool at_end_of_text = false; // the block ran into the end of the file
 };
 
-// Walks the blocks of one knot file.  The whole file is held, so a block of any
-// length is read whole; CR LF line ends are read as LF.
+// The longest line a knot file may have, its line end not counted.  A crossing line
+// needs about 20 characters, so only a damaged or endless file (/dev/zero) reaches it;
+// with at most one line held and 120 crossing lines per block, reading one knot file
+// holds at most this much text at a time.
+constexpr std::size_t kMaxLine = 65536;
+
+// The text of a knot file, delivered in pieces.
+class KnotSource {
+  public:
+    enum class ReadStatus { Data, End, Interrupted, Error };
+    struct ReadResult {
+        ReadStatus status = ReadStatus::End;
+        std::size_t size = 0; // bytes written into the buffer (Data only)
+    };
+    virtual ~KnotSource() = default;
+    // Fills the front of `into` with the next text (at least one byte for Data).
+    virtual ReadResult read(std::span<char> into) = 0;
+    // After Error: the system's reason.
+    virtual std::string error() const { return {}; }
+};
+
+// A knot file held in memory, delivered in pieces of at most `piece` bytes.
+class StringKnotSource : public KnotSource {
+  public:
+    explicit StringKnotSource(std::string text, std::size_t piece = kMaxLine);
+    ReadResult read(std::span<char> into) override;
+
+  private:
+    std::string text_;
+    std::size_t pos_ = 0;
+    std::size_t piece_;
+};
+
+// Walks the blocks of one knot file, reading it line by line: it holds one line of at
+// most kMaxLine characters and one block's records, whatever the length of the file.
+// CR LF line ends are read as LF.
 class KnotFileReader {
   public:
     explicit KnotFileReader(std::string text);
+    explicit KnotFileReader(std::unique_ptr<KnotSource> source);
     // Reads the next block into d and title (a title line replaces title, cut to 81
     // characters).
     BlockResult next_block(Diagram& d, std::string& title);
+    // The number of the line read last (from 1), for messages.
+    long line_number() const { return line_number_; }
+    // After ReadError: the system's reason.
+    std::string read_error() const { return source_->error(); }
 
   private:
+    enum class LineStatus { Line, End, TooLong, Interrupted, Error };
+    LineStatus next_line();
     bool parse_crossing_line(Diagram& d, int index);
-    std::string text_;
-    std::size_t pos_ = 0;
+    std::unique_ptr<KnotSource> source_;
+    std::vector<char> buf_; // text read but not yet taken: [begin_, end_)
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool source_ended_ = false;
+    std::string line_; // the current line, without its line end
+    long line_number_ = 0;
 };
 
 // Checks orientation and links; writes a diagnostic and returns 1 on the first
@@ -469,7 +518,16 @@ class PolyIo {
     // After a failed append: why the text could not be written once the file was open
     // (empty when it could not be opened or created at all).
     virtual std::string append_error() const { return {}; }
-    virtual std::optional<std::string> read_knot_file(const std::string& name) = 0;
+    // A knot file's whole text, or nullopt when it cannot be opened.
+    virtual std::optional<std::string> read_knot_file(const std::string& /*name*/) { return std::nullopt; }
+    // A knot file opened for reading.  source is null when it cannot be opened; error
+    // then names the reason when there is one to name (a directory, say).  By default
+    // the text of read_knot_file.
+    struct OpenedKnotFile {
+        std::unique_ptr<KnotSource> source;
+        std::string error;
+    };
+    virtual OpenedKnotFile open_knot_file(const std::string& name);
     // Replaces the restart file by bytes, or leaves the old one as it was (false).
     virtual bool save_restart(std::span<const std::uint8_t> bytes) = 0;
     virtual std::optional<std::vector<std::uint8_t>> load_restart() = 0;
@@ -485,12 +543,17 @@ class PolyIo {
 // again, so a file that was rotated or removed during the run gets the later results;
 // an append is one write, checked together with the close.  A checkpoint is written to
 // "vardex.rst.tmp" and renamed over "vardex.rst" only when complete, so a failed save
-// leaves the old restart file.
+// leaves the old restart file.  Knot files are read in pieces as the reader asks for
+// them; given an interrupt flag (set by the handlers of SIGINT and SIGTERM), a read
+// that waits for text (a FIFO, a terminal) gives up when the flag is set: the two
+// signals are let through only inside ppoll, so one that comes just before the wait
+// is not missed.
 class FileIo : public PolyIo {
   public:
+    explicit FileIo(const volatile std::sig_atomic_t* interrupt = nullptr) : interrupt_(interrupt) {}
     bool ensure_results_file() override;
     bool append_results(std::string_view text) override;
-    std::optional<std::string> read_knot_file(const std::string& name) override;
+    OpenedKnotFile open_knot_file(const std::string& name) override;
     // Atomic: see replace_file in restart_file.h.
     bool save_restart(std::span<const std::uint8_t> bytes) override;
     std::optional<std::vector<std::uint8_t>> load_restart() override;
@@ -500,6 +563,7 @@ class FileIo : public PolyIo {
     std::string restart_error() const override { return restart_error_; }
 
   private:
+    const volatile std::sig_atomic_t* interrupt_;
     std::string append_error_;
     std::string restart_error_;
 };

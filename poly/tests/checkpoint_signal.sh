@@ -2,11 +2,15 @@
 # A SIGINT or SIGTERM during an evaluation: poly saves "vardex.rst", says how to resume
 # and ends with status 0; "poly -r" then writes exactly what an uninterrupted run writes.
 # The knot file is read through a FIFO, so the signal is known to arrive after the
-# handlers are installed and before the evaluation starts: no timing is involved.
+# handlers are installed; it is sent once poly has taken the whole block from the FIFO,
+# so it arrives during the evaluation (a signal while poly still waits for text ends the
+# reading instead: reading_signals.sh).  The diagram takes about 0.6 s in a release build,
+# so the evaluation is far from over when the signal comes.
 #   checkpoint_signal.sh <poly> <knot-file>
 set -u
 poly=$1
 knot=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -22,8 +26,9 @@ for sig in INT TERM; do
   "$poly" knot.fifo > stdout1.txt &
   pid=$!
   exec 3> knot.fifo
+  cat "$knot" >&3 # one block ended by an empty line: no text is read after it
+  "$here/fifo_drained.py" knot.fifo || fail "SIG$sig: poly did not read the block"
   kill -s "$sig" "$pid"
-  cat "$knot" >&3
   exec 3>&-
   wait "$pid"
   status=$?
