@@ -306,9 +306,7 @@ bool pop_diagram(PolyState& s) {
 
 EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
     for (;;) {
-        // A stack beyond the 16-bit size field of the restart file postpones the
-        // checkpoint to a later step, when the stack has shrunk again.
-        if (checkpoint != nullptr && s.stack.size() <= 0xFFFF && checkpoint->requested()) {
+        if (checkpoint != nullptr && checkpoint->requested()) {
             flush_frames(s);
             return EvalOutcome::Checkpoint;
         }

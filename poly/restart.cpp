@@ -10,7 +10,8 @@
 // on the diagram stack.
 //
 // Files written now continue with an extension and end with a trailer:
-//   extension: version(u8 = 1) flags(u8) store-scheme(u8) entries(u32)
+//   extension: version(u8 = 1) flags(u8) bottom-size(u32) stack-bottom[bottom-size]
+//              store-scheme(u8) entries(u32)
 //              entries x { key-length(u16) key term-count(u32) terms x { l(i8) m(i8) coef } }
 //   trailer:   "VDXSUM1\n" extension-length(u64) digest(u64)
 // The digest is 64-bit FNV-1a over every byte before it.  The flags keep the rerouting
@@ -18,9 +19,13 @@
 // tree, bit 2: it rerouted before branching); the entries are the store of shared
 // H-polynomials (cache.cpp), so a resumed evaluation finds what the interrupted one had
 // already computed; each coefficient is a zigzag LEB128 number of up to 128 bits.  The
-// body alone keeps its full meaning: the extension only makes the rest of the run as
-// fast as it would have been.  A store written under another scheme of canonical codes
-// (store-scheme) is skipped.
+// stored polynomials only make the rest of the run as fast as it would have been; a
+// store written under another scheme of canonical codes (store-scheme) is skipped.
+// The stack of pending diagrams grows past the 65535 bytes the body's size field can
+// count on large diagrams; then the body holds its top entries and the extension the
+// rest, stack-bottom, whose size is also written into the reserved field.  So a body
+// alone keeps its full meaning whenever its reserved field is zero, and one whose
+// reserved field is not zero is refused without its extension.
 //
 // A file that ends with the trailer's mark must match its digest, with a body of
 // exactly one of the two sizes; a file without the mark (from before the trailer) is
@@ -141,6 +146,7 @@ struct ExtensionReader {
 
 struct Extension {
     std::uint8_t flags = kFlagBranched | kFlagRerouteInTree; // a bare body: keep rerouting
+    std::vector<std::uint8_t> stack_bottom;
     std::unordered_map<std::string, std::vector<FactorTerm>> store;
     std::size_t store_bytes = 0;
 };
@@ -156,6 +162,12 @@ bool parse_extension(std::span<const std::uint8_t> bytes, Extension& ext) {
         return r.ok;
     }
     ext.flags = static_cast<std::uint8_t>(r.u(1));
+    const std::uint32_t bottom = r.u(4);
+    if (!r.has(bottom)) {
+        return false;
+    }
+    ext.stack_bottom.assign(r.p, r.p + bottom);
+    r.p += bottom;
     const std::uint32_t scheme = r.u(1);
     const std::uint32_t entries = r.u(4);
     if (scheme == kStoreScheme && r.has(7 * static_cast<std::size_t>(entries))) { // 7: the least an entry takes
@@ -186,11 +198,27 @@ bool parse_extension(std::span<const std::uint8_t> bytes, Extension& ext) {
     return r.ok && r.p == r.end;
 }
 
-void write_extension(const PolyState& s, std::vector<std::uint8_t>& out) {
+// The number of bytes at the bottom of the stack that the body cannot hold: the top
+// entries that fit the 16-bit size field go into the body, the rest into the extension.
+std::size_t stack_bottom_size(const std::vector<std::uint8_t>& stack) {
+    std::size_t top = stack.size();
+    while (top > 0) {
+        const std::size_t entry = 8 * static_cast<std::size_t>(stack[top - 1]) + 6;
+        if (stack.size() - (top - entry) > 0xFFFF) {
+            break;
+        }
+        top -= entry;
+    }
+    return top;
+}
+
+void write_extension(const PolyState& s, std::size_t bottom, std::vector<std::uint8_t>& out) {
     out.push_back(kExtensionVersion);
     out.push_back(static_cast<std::uint8_t>((s.branched ? kFlagBranched : 0) |
                                             (s.reroute_in_tree ? kFlagRerouteInTree : 0) |
                                             (s.reroutes > 0 ? kFlagRerouted : 0)));
+    put32(out, static_cast<std::uint32_t>(bottom));
+    out.insert(out.end(), s.stack.begin(), s.stack.begin() + static_cast<std::ptrdiff_t>(bottom));
     out.push_back(kStoreScheme);
     // In key order, so that equal states give equal files.
     std::vector<const std::pair<const std::string, std::vector<FactorTerm>>*> entries;
@@ -278,9 +306,10 @@ std::vector<std::uint8_t> write_restart(const PolyState& s) {
         }
     }
     put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(s.mbase)));
-    put32(out, 0);
-    put16(out, static_cast<std::uint16_t>(s.stack.size()));
-    out.insert(out.end(), s.stack.begin(), s.stack.end());
+    const std::size_t bottom = stack_bottom_size(s.stack);
+    put32(out, static_cast<std::uint32_t>(bottom)); // zero unless the stack outgrows the body
+    put16(out, static_cast<std::uint16_t>(s.stack.size() - bottom));
+    out.insert(out.end(), s.stack.begin() + static_cast<std::ptrdiff_t>(bottom), s.stack.end());
     for (std::uint32_t c : s.branch_counts) {
         put32(out, c);
     }
@@ -298,7 +327,7 @@ std::vector<std::uint8_t> write_restart(const PolyState& s) {
         }
     }
     const std::size_t extension_at = out.size();
-    write_extension(s, out);
+    write_extension(s, bottom, out);
     const std::size_t extension_bytes = out.size() - extension_at;
     out.insert(out.end(), kTrailerMark.begin(), kTrailerMark.end());
     put64(out, extension_bytes);
@@ -351,7 +380,7 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
         return false;
     }
     const auto mbase = static_cast<std::int16_t>(p[after_records] | (p[after_records + 1] << 8));
-    if (mbase > 0 || mbase < 1 - 2 * kMaxCrossings || get32(p + after_records + 2) != 0) {
+    if (mbase > 0 || mbase < 1 - 2 * kMaxCrossings || get32(p + after_records + 2) != ext.stack_bottom.size()) {
         return false;
     }
     Diagram d;
@@ -359,8 +388,10 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
         return false;
     }
     // Every stack entry must parse, from the top down to the bottom.
-    std::size_t top = stack_size;
-    const std::uint8_t* st = p + stack_at;
+    std::vector<std::uint8_t> stack = std::move(ext.stack_bottom);
+    stack.insert(stack.end(), p + stack_at, p + stack_at + stack_size);
+    std::size_t top = stack.size();
+    const std::uint8_t* st = stack.data();
     while (top > 0) {
         const int k = st[top - 1];
         const std::size_t entry = 8 * static_cast<std::size_t>(k) + 6;
@@ -381,7 +412,7 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
     s.pos_clasps = f[4];
     s.neg_clasps = f[5];
     s.mbase = mbase;
-    s.stack.assign(st, st + stack_size);
+    s.stack = std::move(stack);
     for (std::size_t i = 0; i < kMaxCrossings; ++i) {
         s.branch_counts[i] = get32(h + 4 * i);
     }

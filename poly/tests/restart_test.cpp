@@ -253,4 +253,44 @@ TEST(RestartSharing, AResumeTakesTheRestOfTheSteps) {
     }
 }
 
+// A stack of pending diagrams beyond the 65535 bytes the body's size field counts is
+// split: its top entries in the body, the rest in the extension (its size in the
+// reserved field), so a checkpoint is never postponed.  The state comes back whole and
+// evaluates to the same polynomial as the state that was saved; the body alone is
+// refused, since it lacks the bottom of the stack.
+TEST(RestartFile, AStackBeyondTheSizeFieldIsSavedWhole) {
+    const std::string knot = torus_block(5, 8);
+    const std::vector<std::uint8_t> file = checkpoint_at(knot, count_steps(knot) / 2);
+    // The saved state, its pending diagrams repeated until they outgrow the field.
+    auto enlarged = [&](polycalc::PolyState& s) {
+        ASSERT_TRUE(polycalc::read_restart(s, file));
+        ASSERT_FALSE(s.stack.empty());
+        const std::vector<std::uint8_t> once = s.stack;
+        while (s.stack.size() <= 70000) {
+            s.stack.insert(s.stack.end(), once.begin(), once.end());
+        }
+    };
+    auto saved = std::make_unique<polycalc::PolyState>();
+    enlarged(*saved);
+    const std::vector<std::uint8_t> big = polycalc::write_restart(*saved);
+    const std::vector<std::uint8_t> body = polytest::restart_body(big);
+    const std::size_t after_records = 100 + 8 * static_cast<std::size_t>(body[94]);
+    const std::size_t in_body = body[after_records + 6] | (static_cast<std::size_t>(body[after_records + 7]) << 8);
+    EXPECT_LT(in_body, saved->stack.size());
+    EXPECT_NE(body[after_records + 2] | body[after_records + 3] | body[after_records + 4], 0);
+
+    auto resumed = std::make_unique<polycalc::PolyState>();
+    ASSERT_TRUE(polycalc::read_restart(*resumed, big));
+    EXPECT_EQ(resumed->stack, saved->stack);
+    EXPECT_EQ(polycalc::write_restart(*resumed), big);
+    auto reference = std::make_unique<polycalc::PolyState>();
+    enlarged(*reference);
+    ASSERT_EQ(polycalc::evaluate_diagram(*resumed, nullptr), polycalc::EvalOutcome::Finished);
+    ASSERT_EQ(polycalc::evaluate_diagram(*reference, nullptr), polycalc::EvalOutcome::Finished);
+    EXPECT_EQ(polycalc::format_rows(*resumed), polycalc::format_rows(*reference));
+
+    auto bare = std::make_unique<polycalc::PolyState>();
+    EXPECT_FALSE(polycalc::read_restart(*bare, body));
+}
+
 } // namespace
