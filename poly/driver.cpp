@@ -171,6 +171,7 @@ FileOutcome reading_stopped(BlockStatus status, const KnotFileReader& reader, co
 // error (the run goes on and ends with status 1); Checkpoint: the run has to end.
 FileOutcome process_file(PolyState& s, const std::string& name, PolyIo& io, std::ostream& out,
                          CheckpointRequest* cp) {
+    check_output(out); // what was said so far is shown before a FIFO is waited for
     PolyIo::OpenedKnotFile file = io.open_knot_file(name);
     if (!file.source) {
         out << msg::kCannotOpenPrefix << name;
@@ -210,6 +211,7 @@ FileOutcome process_file(PolyState& s, const std::string& name, PolyIo& io, std:
         if (validate_knot(s.cur, s.mbase, out) != 0) {
             throw EndRun{0};
         }
+        check_output(out); // and before an evaluation that may take hours
         begin_evaluation(s);
         if (!evaluate_with_checkpoints(s, io, out, cp)) {
             return FileOutcome::Checkpoint;

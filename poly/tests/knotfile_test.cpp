@@ -171,7 +171,10 @@ TEST(KnotFileReading, AReadErrorOrAnInterruptStopsTheFile) {
 TEST(KnotFileReading, AFailedStandardOutputEndsTheRunAtItsRecord) {
     PieceIo io;
     io.knot_files["k"] = kTrefoil + kTrefoil;
-    std::ostream broken(nullptr); // every write fails
+    struct FullDevice : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } full;
+    std::ostream broken(&full); // every write fails
     EXPECT_EQ(polycalc::run_poly({"k"}, io, broken, nullptr), 1);
     EXPECT_EQ(io.results, polytest::run_on_text(kTrefoil));
 }
