@@ -99,9 +99,7 @@ void save_after_exhaustion(PolyState& s, PolyIo& io, std::ostream& out) {
         if (!settle_evaluation(s)) {
             return;
         }
-        if (s.stack.size() > 0xFFFF) {
-            why = "the diagram stack is larger than the restart file holds";
-        } else if (!io.save_restart(write_restart(s))) {
+        if (!io.save_restart(write_restart(s))) {
             why = "the restart file could not be written";
         }
     } catch (const std::bad_alloc&) {
@@ -133,7 +131,9 @@ bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, Chec
                 << msg::kRestartLeftAsItWas;
             throw EndRun{1};
         }
-        out << msg::kCannotCreateRestart << msg::kRestartNotSaved << io.restart_error() << msg::kRestartLeftAsItWas;
+        // Shown now: the evaluation goes on, perhaps for hours.
+        out << msg::kCannotCreateRestart << msg::kRestartNotSaved << io.restart_error() << msg::kRestartLeftAsItWas
+            << std::flush;
         cp->clear();
     }
 }
