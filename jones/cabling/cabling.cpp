@@ -5,6 +5,7 @@
 // as std::bad_alloc from wherever the allocation failed, and the loop names the step that
 // was running.  Everything the failed step built is owned by values on the unwound stack,
 // so its memory is back before the error line is written and the next line starts clean.
+// A failed output stream ends the run: nothing more can be delivered.
 #include "cabling.h"
 
 #include <iostream>
@@ -13,7 +14,6 @@
 
 #include "cable.h"
 #include "errors.h"
-#include "lines.h"
 
 std::optional<int> parsecablecount(std::string_view arg)
 {
@@ -32,14 +32,23 @@ std::optional<int> parsecablecount(std::string_view arg)
     return static_cast<int>(v);
 }
 
-int cablingrun(std::istream& in, std::ostream& out, int n)
+int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes)
 {
     std::string line;
     for (;;) {
         const char* step = "readline";
         try {
-            if (!readline(in, line))
+            const LineRead got = readline(in, line, maxbytes);
+            if (got == LineRead::End)
                 return cablingeof;
+            if (got == LineRead::TooLong) {
+                // Said at once, so that an endless line still gets its answer.
+                out << "error: readline: the line is longer than " << maxbytes << " bytes" << std::endl;
+                if (!out)
+                    return cablingioerror;
+                skipline(in);
+                continue;
+            }
             step = "parsecode";
             const code c = parsecode(line);
             step = "multijonespoly";
@@ -52,5 +61,7 @@ int cablingrun(std::istream& in, std::ostream& out, int n)
             out << "error: " << step << ": " << cablingoutofmemory;
         }
         out << '\n';
+        if (!out)
+            return cablingioerror;
     }
 }

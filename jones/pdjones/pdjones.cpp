@@ -5,7 +5,7 @@
 // arrives as std::bad_alloc from wherever the allocation failed, and the loop names the
 // step that was running.  Everything the failed step built is owned by values on the
 // unwound stack, so its memory is back before the error line is written and the next
-// line starts clean.
+// line starts clean.  A failed output stream ends the run: nothing more can be delivered.
 #include "pdjones.h"
 
 #include <iostream>
@@ -14,16 +14,24 @@
 
 #include "bracket.h"
 #include "errors.h"
-#include "lines.h"
 
-int pdjonesrun(std::istream& in, std::ostream& out)
+int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes)
 {
     std::string line;
     for (;;) {
         const char* step = "readline";
         try {
-            if (!readline(in, line))
+            const LineRead got = readline(in, line, maxbytes);
+            if (got == LineRead::End)
                 return pdjoneseof;
+            if (got == LineRead::TooLong) {
+                // Said at once, so that an endless line still gets its answer.
+                out << "error: readline: the line is longer than " << maxbytes << " bytes" << std::endl;
+                if (!out)
+                    return pdjonesioerror;
+                skipline(in);
+                continue;
+            }
             const std::size_t at = locatePD(line);
             if (at == std::string::npos)
                 return pdjonesstopped;
@@ -39,5 +47,7 @@ int pdjonesrun(std::istream& in, std::ostream& out)
             out << "error: " << step << ": " << pdjonesoutofmemory;
         }
         out << '\n';
+        if (!out)
+            return pdjonesioerror;
     }
 }
