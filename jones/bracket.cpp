@@ -30,7 +30,8 @@
 // number of curves by one.  So a state's coefficient lives in A^lo Z[A^4] and is kept
 // as its coefficients at lo, lo+4, ...: a quarter of the storage and of the additions.
 // A PD code whose label counts are right but which is not planar can break the
-// congruence; it is found when it happens and summed by the plain `bracketweb` instead.
+// congruence; it is found when it happens and summed by the plain `bracketweb` instead,
+// under the same memory limit.
 //
 // Merging.  New webs are found in an open-addressing hash table of state indices;
 // states are numbered in order of first appearance, so the output never depends on
@@ -287,6 +288,7 @@ struct StateSum {
     std::vector<std::uint8_t> loops;                 // per (state, smoothing): loops closed
     std::vector<std::int32_t> hi;                    // per new state: highest exponent
 
+    std::vector<std::int64_t> wraps;                 // per new coefficient: wraps of a checked sum
     std::vector<std::uint32_t> fanin;                // per new state: contributions into it
     std::uint32_t maxfanin = 0;
     std::size_t memorylimit = 0;                     // bytes the states may take
@@ -354,7 +356,7 @@ std::size_t StateSum::bytes(std::size_t newbytes) const
     auto held = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     auto generation = [&held](const States& g) { return held(g.webs) + held(g.lo) + held(g.off) + held(g.len); };
     return generation(cur) + generation(next) + cur.poolbytes() + std::max(newbytes, next.poolbytes()) +
-           held(target) + held(loops) + held(hi) + held(fanin) + 2 * table.capacity() * sizeof(std::uint64_t);
+           held(target) + held(loops) + held(hi) + held(fanin) + held(wraps) + 2 * table.capacity() * sizeof(std::uint64_t);
 }
 
 // A state sum that outgrows its memory ends with a clear error, not with the system
@@ -373,18 +375,26 @@ template <class In, class Out, bool Checked>
 void StateSum::addcontributions()
 {
     using Coef = Out;
-    bool overflow = false;
-    auto add = [&overflow](Coef& d, Coef v) {
-        if constexpr (Checked)
-            overflow |= __builtin_add_overflow(d, v, &d);
-        else
+    // With Checked, a sum that passes the type is kept modulo 2^bits and its wrap counted
+    // (+1 up, -1 down) per coefficient: the true value is the kept one plus wraps * 2^bits,
+    // so partial sums may pass the type as long as the coefficient itself fits.
+    Coef* const base = next.pool<Out>().data();
+    std::int64_t* const wrap = wraps.data();
+    auto add = [base, wrap](Coef& d, Coef v) {
+        if constexpr (Checked) {
+            if (__builtin_add_overflow(d, v, &d))
+                wrap[&d - base] += v > 0 ? 1 : -1;
+        } else {
             d += v;
+        }
     };
-    auto sub = [&overflow](Coef& d, Coef v) {
-        if constexpr (Checked)
-            overflow |= __builtin_sub_overflow(d, v, &d);
-        else
+    auto sub = [base, wrap](Coef& d, Coef v) {
+        if constexpr (Checked) {
+            if (__builtin_sub_overflow(d, v, &d))
+                wrap[&d - base] += v > 0 ? -1 : 1;
+        } else {
             d -= v;
+        }
     };
     for (std::size_t s = 0; s < cur.count; ++s) {
         const In* __restrict src = cur.pool<In>().data() + cur.off[s];
@@ -415,9 +425,12 @@ void StateSum::addcontributions()
                 for (std::size_t j = 0; j < n; ++j)
                     add(dst[j], static_cast<Coef>(src[j]));
                 for (std::size_t j = 0; j < n; ++j) {
-                    Coef twice = static_cast<Coef>(src[j]);
-                    add(twice, static_cast<Coef>(src[j]));
-                    add(dst[j + 1], twice);
+                    if constexpr (Checked) {
+                        add(dst[j + 1], static_cast<Coef>(src[j]));
+                        add(dst[j + 1], static_cast<Coef>(src[j]));
+                    } else {
+                        add(dst[j + 1], 2 * static_cast<Coef>(src[j]));
+                    }
                 }
                 for (std::size_t j = 0; j < n; ++j)
                     add(dst[j + 2], static_cast<Coef>(src[j]));
@@ -427,8 +440,10 @@ void StateSum::addcontributions()
             }
         }
     }
-    if (overflow)
-        throw Overflow{};
+    if constexpr (Checked)
+        for (const std::int64_t k : wraps)
+            if (k != 0)
+                throw Overflow{};
 }
 
 // Sums the contributions into a pool of Out, trims zeros at both ends of every window
@@ -560,7 +575,8 @@ void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
     // Every coefficient of a contribution is at most 4 times the largest old one
     // (delta^2 = A^-4 + 2 + A^4 adds three shifted copies, weights 1, 2, 1), and a new
     // coefficient sums at most fanin contributions: the narrowest width that holds
-    // fanin * 4 * largest needs no checks.  Beyond 128 bits every sum is checked.
+    // fanin * 4 * largest needs no checks.  Beyond 128 bits every sum is checked, and
+    // only a coefficient that itself passes 128 bits is refused (see addcontributions).
     unsigned __int128 bound = 0;
     const bool fits = !__builtin_mul_overflow(cur.largest, 4 * static_cast<unsigned __int128>(std::max(maxfanin, 1U)), &bound);
     Width w = Width::W128;
@@ -574,8 +590,12 @@ void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
     auto prepare = [&](auto& pool) {
         using T = typename std::remove_reference_t<decltype(pool)>::value_type;
         const std::size_t want = total > pool.capacity() ? std::max(total, pool.capacity() * 3 / 2) : 0;
-        checkmemory(want * sizeof(T), count, len);
+        checkmemory(want * sizeof(T) + (checked ? total * sizeof(std::int64_t) : 0), count, len);
         growassign(pool, total);
+        if (checked)
+            wraps.assign(total, 0);
+        else
+            std::vector<std::int64_t>().swap(wraps);
     };
     switch (w) {
     case Width::W32:
@@ -713,7 +733,7 @@ poly bracket2(const PD& p, std::size_t memorylimit)
     } catch (const Overflow&) {
         throw LimitExceeded("bracket2: a coefficient of the state sum passes 128 bits");
     } catch (const NonPlanar&) {
-        return bracketweb(p);
+        return bracketweb(p, memorylimit);
     }
 }
 

@@ -16,7 +16,8 @@
 
 // <D> in A, normalised so that one circle has bracket 1; a split diagram carries one
 // factor -A^2 - A^-2 for every group of crossings beyond the first.  Throws BadInput when
-// the code breaks checkPD, LimitExceeded when a coefficient would pass 128 bits, more
+// the code breaks checkPD, LimitExceeded when a coefficient of a state would pass 128
+// bits (a partial sum beyond 128 bits whose result fits is no reason), more
 // than 256 edge-ends are open at once, or the states would take more than memorylimit
 // bytes (by default a quarter of the machine's memory).
 poly bracket2(const PD& p);
@@ -47,5 +48,8 @@ void printweb(std::ostream& out, const std::vector<std::vector<weblabel>>& web,
               const std::vector<std::int32_t>& webns, const std::vector<poly>& polys,
               std::int32_t nweb);
 // The state sum exactly as first described (a vector of pairs per state, merge sort after
-// every crossing); slow, kept to check bracket2 against.
+// every crossing); slow, kept to check bracket2 against and to sum the codes that are not
+// planar.  Throws BadInput when the code breaks checkPD, LimitExceeded when the states
+// would take more than memorylimit bytes (by default a quarter of the machine's memory).
 poly bracketweb(const PD& p);
+poly bracketweb(const PD& p, std::size_t memorylimit);

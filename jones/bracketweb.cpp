@@ -157,7 +157,26 @@ void printweb(std::ostream& out, const std::vector<Web>& web, const std::vector<
     }
 }
 
+namespace {
+
+// The bytes the states hold: every web and coefficient array, and the three records.
+std::size_t statebytes(const std::vector<Web>& web, const std::vector<poly>& polys)
+{
+    std::size_t bytes = web.capacity() * sizeof(Web) + polys.capacity() * sizeof(poly) +
+                        web.size() * sizeof(std::int32_t);
+    for (std::size_t s = 0; s < web.size(); ++s)
+        bytes += web[s].capacity() * sizeof(weblabel) + polys[s].coeffs.capacity() * sizeof(coeff);
+    return bytes;
+}
+
+} // namespace
+
 poly bracketweb(const PD& p)
+{
+    return bracketweb(p, defaultmemorylimit());
+}
+
+poly bracketweb(const PD& p, std::size_t memorylimit)
 {
     checkPD(p);
     std::vector<Web> web(1);
@@ -169,6 +188,12 @@ poly bracketweb(const PD& p)
         const auto& x = p.crossings[static_cast<std::size_t>(order[step])];
         const bool last = step + 1 == order.size();
         const std::size_t nweb = web.size();
+        // Step 3 doubles the states, each with two more pairs; the merge then moves them.
+        const std::size_t need = 2 * statebytes(web, polys) + 2 * nweb * (4 * sizeof(weblabel) + sizeof(Web) + sizeof(poly));
+        if (need > memorylimit)
+            throw LimitExceeded("bracketweb: the state sum needs more than " + std::to_string(memorylimit >> 20) +
+                                " MiB (" + std::to_string(nweb) + " states of " +
+                                std::to_string(2 * static_cast<std::size_t>(webns[0])) + " open edge-ends)");
         web.resize(2 * nweb);
         webns.resize(2 * nweb);
         polys.resize(2 * nweb);

@@ -10,6 +10,7 @@
 
 #include "bracket.h"
 #include "errors.h"
+#include "gauss.h"
 #include "census.h"
 
 namespace {
@@ -382,6 +383,71 @@ TEST_F(Bracket, MemoryLimit)
     }
     const PD t89 = torus(8);
     EXPECT_EQ(comparepoly(bracket2(t89, std::size_t{64} << 20), bracket2(t89)), 0);
+}
+
+TEST_F(Bracket, MemoryLimitOfCodesThatAreNotPlanar)
+{
+    // The virtual trefoil O1 O2 U1 U2 (the Gauss word 1212 has no planar realisation)
+    // before T(2,41) in one code: its labels pair up, the fast sum finds it is not planar
+    // at its first crossings and the plain sum takes over, under the same guard.
+    initcrossings(5000);
+    std::string text = "O1-O2-U1-U2-";
+    for (std::int32_t i = 0; i < 82; ++i)
+        text += std::string(i % 2 == 0 ? "O" : "U") + std::to_string(i % 41 + 3) + "-";
+    const PD p = code2PD(parsecode(text));
+    for (const bool viabracket2 : {true, false}) {
+        SCOPED_TRACE(viabracket2 ? "bracket2" : "bracketweb");
+        try {
+            viabracket2 ? bracket2(p, 4096) : bracketweb(p, 4096);
+            ADD_FAILURE() << "no exception";
+        } catch (const LimitExceeded& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("bracketweb: the state sum needs more than 0 MiB (", 0), 0U)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(comparepoly(bracket2(p, std::size_t{1} << 20), bracketweb(p)), 0);
+}
+
+// (-A^2 - A^-2)^k from the binomial coefficients, built here row by row.
+poly deltapower(std::int32_t k)
+{
+    std::vector<unsigned __int128> row{1};
+    for (std::int32_t i = 0; i < k; ++i) {
+        std::vector<unsigned __int128> next(row.size() + 1, 0);
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            next[j] += row[j];
+            next[j + 1] += row[j];
+        }
+        row.swap(next);
+    }
+    std::vector<coeff> c(4 * static_cast<std::size_t>(k) + 1, 0);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        c[4 * j] = (k % 2 == 0 ? 1 : -1) * static_cast<coeff>(row[j]);
+    return poly(std::move(c), -2 * k);
+}
+
+TEST_F(Bracket, SplitKinksUpTo128Bits)
+{
+    // k split positive curls X[1,1,2,2] X[3,3,4,4] ...: V = (-A^2 - A^-2)^(k-1).  For 131
+    // the largest coefficient is C(130,65) < 2^127, though the sum's partial sums pass
+    // 128 bits; for 132 C(131,65) > 2^127 - 1 no longer fits.
+    auto kinks = [](std::int32_t k) {
+        PD p;
+        for (std::int32_t i = 0; i < k; ++i)
+            p.crossings.push_back({2 * i, 2 * i, 2 * i + 1, 2 * i + 1});
+        p.n = k;
+        return p;
+    };
+    for (std::int32_t k : {2, 48, 120, 131}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(comparepoly(pjonespoly(kinks(k)), deltapower(k - 1)), 0);
+    }
+    try {
+        pjonespoly(kinks(132));
+        ADD_FAILURE() << "no exception";
+    } catch (const LimitExceeded& e) {
+        EXPECT_STREQ(e.what(), "bracket2: a coefficient of the state sum passes 128 bits");
+    }
 }
 
 TEST_F(Bracket, FastSumAgreesWithWebSum)
