@@ -63,6 +63,11 @@ double ordercost(const PD& p, const std::vector<std::int32_t>& order)
     return cost;
 }
 
+// A little above what building, numbering and checking a cable take per crossing: its
+// link (8 bytes), the decoding table (72), two PD codes (32) and the arrays of the
+// crossing orders and of the checks of the state sum (about 64).
+constexpr unsigned cablebytespercrossing = 192;
+
 // Knots of more nodes than this keep the cable's own numbering.
 constexpr std::int32_t exactnodes = 16;
 // Cables whose sum in their own numbering costs less than this (in the figure of
@@ -150,12 +155,22 @@ struct link cablelink(const code& c, std::int32_t count)
     const std::int64_t knotn = c.n;
     const std::int32_t w = writhe(c);
     const std::int64_t twists = w < 0 ? -std::int64_t{w} : w;
-    // Every strand: 2nN passages through grids and 2n-2 through each twist.
-    const std::int64_t length = 2 * n * knotn + (2 * n - 2) * twists;
-    const std::int64_t total = n * n * knotn + n * (n - 1) * twists;
-    if (total > maxcodecrossings || n * length > INT32_MAX)
-        throw LimitExceeded("cablelink: the " + std::to_string(count) + "-cable has " + std::to_string(total) +
-                            " crossings, more than a code holds");
+    // Every strand: 2nN passages through grids and 2n-2 through each twist.  The sizes are
+    // formed in 128 bits, where they cannot overflow (n, N and |w| are below 2^32), and
+    // compared before anything is allocated.
+    using wide = unsigned __int128;
+    const wide wlength = 2 * wide(n) * wide(knotn) + (2 * wide(n) - 2) * wide(twists);
+    const wide wtotal = wide(n) * wide(n) * wide(knotn) + wide(n) * wide(n - 1) * wide(twists);
+    const char* why = nullptr;
+    if (wtotal > static_cast<wide>(maxcodecrossings) || wide(n) * wlength > INT32_MAX)
+        why = "more than a code holds";
+    else if (wtotal * cablebytespercrossing > defaultmemorylimit())
+        why = "more than memory holds";
+    if (why != nullptr)
+        throw LimitExceeded("cablelink: the " + std::to_string(count) + "-cable is too large: " +
+                            coefftext(static_cast<coeff>(wtotal)) + " crossings, " + why);
+    const auto length = static_cast<std::int64_t>(wlength);
+    const auto total = static_cast<std::int64_t>(wtotal);
     initcrossings(static_cast<std::int32_t>(std::max<std::int64_t>(total, 1)));
 
     struct link l;
@@ -265,6 +280,16 @@ poly multijonespoly(const code& c, std::int32_t n)
     // Step 1: no crossings, n separate circles.
     if (c.n == 0)
         return loopspoly(n - 1);
+    // A cable of more than 130 strands cannot be summed.  Take the first step at which a
+    // strand has all its crossings absorbed: it crosses every other strand (at every knot
+    // crossing), so every other strand has a crossing absorbed, and at most one other
+    // strand is complete too.  Each of the n - 2 or more strands begun but not complete
+    // leaves at least two of its edges with one end absorbed: 2(n - 2) ends are open,
+    // beyond the 256 of the state sum once n > 130.
+    if (n > maxcablestrands)
+        throw LimitExceeded("multijonespoly: the " + std::to_string(n) + "-cable is too large: its strands open at least " +
+                            std::to_string(2 * (std::int64_t{n} - 2)) +
+                            " edge-ends at once in the state sum, which holds 256");
     // Steps 2-6: the cable, its PD code and its bracket.
     const std::int32_t w = writhe(c);
     poly b = bracket2(cablePD(c, n));

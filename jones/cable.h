@@ -13,7 +13,9 @@
 // (w the writhe of c, of the opposite handedness) follow, so that the cable's framing is
 // zero.  Cable crossings n^2 x .. n^2 x + n^2 - 1 come from crossing x of the knot, the
 // twist crossings follow from n^2 N on.  Throws BadInput when c is not a knot code or
-// n < 1, LimitExceeded when the cable's crossing numbers do not fit a code element.
+// n < 1, LimitExceeded when the cable is too large: its crossing numbers do not fit a code
+// element, or it would take more memory than a state sum may (the sizes are found
+// without overflow, before anything is built).
 struct link cablelink(const code& c, std::int32_t n);
 
 // The PD code of cablelink(c, n) with its crossings renumbered so that the greedy order
@@ -24,7 +26,12 @@ struct link cablelink(const code& c, std::int32_t n);
 // renumbered code would not be cheaper to sum.  Throws as cablelink.
 PD cablePD(const code& c, std::int32_t n);
 
+// The most strands of a cable of a knot with crossings that the state sum can hold.
+constexpr std::int32_t maxcablestrands = 130;
+
 // The Jones polynomial in A of the zero-framed n-cable of c; for n = 1 the Jones
 // polynomial of c itself, for a code without crossings that of n separate circles.
-// Assumes initpascal has run.
+// Throws LimitExceeded for a cable of more than maxcablestrands strands of a knot with
+// crossings (it opens more than 256 edge-ends at once) and what cablelink and bracket2
+// throw.  Assumes initpascal has run.
 poly multijonespoly(const code& c, std::int32_t n);

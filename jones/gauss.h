@@ -109,8 +109,8 @@ std::int32_t writhe(const code& c);
 // from passage e to passage e+1 (edge 2n-1 back to passage 0).  An under passage has its
 // incoming edge at position 0 and its outgoing edge at 2; an over passage of sign +1 or 0
 // its incoming edge at 3 and outgoing at 1, of sign -1 incoming at 1 and outgoing at 3.
-// Then pxsign gives back every crossing's code sign, except where the PD cannot tell
-// (a component of one or two edges, whose over-strand labels differ by one either way).
+// Then pxsign gives back every crossing's code sign, components of one or two edges
+// included: it reads directions from the under-passages (pdsigns), not from the labels.
 // Throws BadInput when c is not a knot code.
 PD code2PD(const code& c);
 // The same for a link: edges numbered in one run over the components; within a component

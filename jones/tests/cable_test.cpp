@@ -107,6 +107,54 @@ TEST_F(Cable, BadInput)
     EXPECT_THROW(cablelink(parsecode("O1+U2+O3+U1+O2+U3+"), 100000), LimitExceeded);
 }
 
+TEST_F(Cable, CablesTooLargeAreRefusedBeforeTheyAreBuilt)
+{
+    // The right trefoil (writhe 3): its n-cable has 3n^2 + 3n(n-1) = 6n^2 - 3n crossings
+    // (the counts below worked out by hand, in exact integers).
+    const code trefoil = parsecode("O1+U2+O3+U1+O2+U3+");
+    struct Case {
+        std::int32_t n;
+        const char* message;
+    };
+    const Case strands[] = {
+        {131, "multijonespoly: the 131-cable is too large: its strands open at least 258 edge-ends at once in "
+              "the state sum, which holds 256"},
+        {10000, "multijonespoly: the 10000-cable is too large: its strands open at least 19996 edge-ends at once "
+                "in the state sum, which holds 256"},
+        {2147483647, "multijonespoly: the 2147483647-cable is too large: its strands open at least 4294967290 "
+                     "edge-ends at once in the state sum, which holds 256"},
+    };
+    for (const Case& c : strands) {
+        SCOPED_TRACE(c.n);
+        try {
+            multijonespoly(trefoil, c.n);
+            ADD_FAILURE() << "no exception";
+        } catch (const LimitExceeded& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    // The builder itself, whose sizes once overflowed 64 bits.  The 10900-cable would take
+    // some 137 GB (192 bytes a crossing), beyond the quarter of memory a sum may take on
+    // any machine this runs on.
+    const Case built[] = {
+        {10900, "cablelink: the 10900-cable is too large: 712827300 crossings, more than memory holds"},
+        {15000, "cablelink: the 15000-cable is too large: 1349955000 crossings, more than a code holds"},
+        {1600000000, "cablelink: the 1600000000-cable is too large: 15359999995200000000 crossings, more than a "
+                     "code holds"},
+        {2147483647, "cablelink: the 2147483647-cable is too large: 27670116078352072713 crossings, more than a "
+                     "code holds"},
+    };
+    for (const Case& c : built) {
+        SCOPED_TRACE(c.n);
+        try {
+            cablelink(trefoil, c.n);
+            ADD_FAILURE() << "no exception";
+        } catch (const LimitExceeded& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST_F(Cable, RenumberedCableIsTheSameDiagram)
 {
     // The state sum gets the cable with its crossings renumbered: the same crossings (each
