@@ -74,33 +74,31 @@ done
 # `out` as soon as it is written.
 for run in "pdjones TERM" "cabling INT"; do
   read -r prog sig <<< "$run"
-  {
-    rm -f "$work/in" "$work/out" "$work/fed"
-    mkfifo "$work/in" "$work/out" "$work/fed"
-    # Background jobs of a script ignore SIGINT; the program gets the default back.
-    env --default-signal=INT "${!prog}" < "$work/in" > "$work/out" 2>/dev/null &
-    pid=$!
-    pids+=("$pid")
-    { head -c 512M /dev/zero; echo fed > "$work/fed"; exec sleep infinity; } > "$work/in" &
-    pids+=("$!")
-    exec 4< "$work/out"
-    read -r first <&4
-    check "$prog, endless line: its error line comes first" "$toolong" "$first"
-    read -r _ < "$work/fed"
-    # All but a pipe's buffer of the 512 MiB is read by now; holding the line would take
-    # more than that, the bound takes 64 MiB (230 MB in all under AddressSanitizer).
-    peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
-    if [ "${peak:-0}" -gt 393216 ]; then
-      echo "FAIL $prog, endless line: peak memory ${peak} kB after 512 MiB (bound 384 MiB)"
-      fails=$((fails + 1))
-    fi
-    kill -s "$sig" "$pid"
-    wait "$pid"
-    status=$?
-    [ $sig = TERM ] && want=143 || want=130
-    check "$prog, endless line: SIG$sig ends it" "$want" "$status"
-    exec 4<&-
-  }
+  rm -f "$work/in" "$work/out" "$work/fed"
+  mkfifo "$work/in" "$work/out" "$work/fed"
+  # Background jobs of a script ignore SIGINT; the program gets the default back.
+  env --default-signal=INT "${!prog}" < "$work/in" > "$work/out" 2>/dev/null &
+  pid=$!
+  pids+=("$pid")
+  { head -c 512M /dev/zero; echo fed > "$work/fed"; exec sleep infinity; } > "$work/in" &
+  pids+=("$!")
+  exec 4< "$work/out"
+  read -r first <&4
+  check "$prog, endless line: its error line comes first" "$toolong" "$first"
+  read -r _ < "$work/fed"
+  # All but a pipe's buffer of the 512 MiB is read by now; holding the line would take
+  # more than that, the bound takes 64 MiB (230 MB in all under AddressSanitizer).
+  peak=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status")
+  if [ "${peak:-0}" -gt 393216 ]; then
+    echo "FAIL $prog, endless line: peak memory ${peak} kB after 512 MiB (bound 384 MiB)"
+    fails=$((fails + 1))
+  fi
+  kill -s "$sig" "$pid"
+  wait "$pid"
+  status=$?
+  [ $sig = TERM ] && want=143 || want=130
+  check "$prog, endless line: SIG$sig ends it" "$want" "$status"
+  exec 4<&-
 done
 
 if [ $fails -ne 0 ]; then
