@@ -356,7 +356,8 @@ std::size_t StateSum::bytes(std::size_t newbytes) const
     auto held = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
     auto generation = [&held](const States& g) { return held(g.webs) + held(g.lo) + held(g.off) + held(g.len); };
     return generation(cur) + generation(next) + cur.poolbytes() + std::max(newbytes, next.poolbytes()) +
-           held(target) + held(loops) + held(hi) + held(fanin) + held(wraps) + 2 * table.capacity() * sizeof(std::uint64_t);
+           held(target) + held(loops) + held(hi) + held(fanin) + held(wraps) +
+           2 * table.capacity() * sizeof(std::uint64_t);
 }
 
 // A state sum that outgrows its memory ends with a clear error, not with the system

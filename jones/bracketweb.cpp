@@ -189,7 +189,8 @@ poly bracketweb(const PD& p, std::size_t memorylimit)
         const bool last = step + 1 == order.size();
         const std::size_t nweb = web.size();
         // Step 3 doubles the states, each with two more pairs; the merge then moves them.
-        const std::size_t need = 2 * statebytes(web, polys) + 2 * nweb * (4 * sizeof(weblabel) + sizeof(Web) + sizeof(poly));
+        const std::size_t need =
+            2 * statebytes(web, polys) + 2 * nweb * (4 * sizeof(weblabel) + sizeof(Web) + sizeof(poly));
         if (need > memorylimit)
             throw LimitExceeded("bracketweb: the state sum needs more than " + std::to_string(memorylimit >> 20) +
                                 " MiB (" + std::to_string(nweb) + " states of " +

@@ -287,7 +287,8 @@ poly multijonespoly(const code& c, std::int32_t n)
     // leaves at least two of its edges with one end absorbed: 2(n - 2) ends are open,
     // beyond the 256 of the state sum once n > 130.
     if (n > maxcablestrands)
-        throw LimitExceeded("multijonespoly: the " + std::to_string(n) + "-cable is too large: its strands open at least " +
+        throw LimitExceeded("multijonespoly: the " + std::to_string(n) +
+                            "-cable is too large: its strands open at least " +
                             std::to_string(2 * (std::int64_t{n} - 2)) +
                             " edge-ends at once in the state sum, which holds 256");
     // Steps 2-6: the cable, its PD code and its bracket.
