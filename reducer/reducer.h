@@ -42,6 +42,15 @@ ClassSizeTable defaultClassSizes();
 // (50 in the diagnostic build).
 ClassSizeTable linkClassSizes(bool diagnostic);
 
+// Rows of the class and candidate lists of a run whose input has `crossings`
+// crossings (1..49): the largest entry of `table` for 1..crossings, at least 1.
+// The lists are sized once, but the class limit is the entry for the current
+// crossing count, which the reducing moves lower: a table that falls somewhere
+// (the link table: 150 for 10 crossings, 120 for 11) would otherwise let the
+// class outgrow its list.  Where the table rises up to 16 crossings, as the
+// console table does, this is the input's own entry (the entry for 16 above).
+std::int32_t countListRows(const ClassSizeTable& table, int crossings);
+
 struct Options {
     ClassSizeTable maxClassSize = defaultClassSizes();
     // Diagnostic build of the link program.  The core behaves the same; the

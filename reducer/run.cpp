@@ -33,6 +33,11 @@ ClassSizeTable linkClassSizes(bool diagnostic) {
     return t;
 }
 
+std::int32_t countListRows(const ClassSizeTable& table, int crossings) {
+    const auto end = table.begin() + std::clamp(crossings, minCrossings, maxCrossings) + 1;
+    return std::max(*std::max_element(table.begin() + minCrossings, end), std::int32_t{1});
+}
+
 namespace {
 
 Outcome inputError(std::string message) {
@@ -89,9 +94,7 @@ std::unique_ptr<State> setUp(std::span<const std::int32_t> list, const Options& 
     const int nc = list[0];
     auto state = std::make_unique<State>(options);
     State& s = *state;
-    s.memsize = nc <= 16 ? options.maxClassSize[static_cast<std::size_t>(nc)] : options.maxClassSize[16];
-    if (s.memsize < 1) s.memsize = 1;
-    s.allocateLists(s.memsize);
+    s.allocateLists(countListRows(options.maxClassSize, nc));
     s.setmod(nc);
     // Odd point i carries its even partner; the sign is the level of i.
     for (int k = 0; k < nc; ++k) {

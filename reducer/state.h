@@ -125,12 +125,10 @@ struct State {
     int curNp = 0;
 
     // Rows of each list below, fixed at set-up from the input's crossing
-    // count: maxClassSize[nc] for nc <= 16, maxClassSize[16] above (at least
-    // 1).  The console table rises up to 16 crossings and crossing counts only
-    // fall, so there it is never below classLimit().  The link table is not
-    // monotone (150 for 10 crossings, 120 for 11): an 11-crossing input that
-    // falls to 10 gets a class limit above memsize, and the flypes bound the
-    // class list by classLimit() alone.
+    // count: countListRows(), the largest table entry for that count or fewer.
+    // Crossing counts only fall, so memsize is never below classLimit(), the
+    // only bound the flypes check before they insert (the link table falls
+    // from 150 for 10 crossings to 120 for 11).
     int memsize = 0;
     // Rows 1..memsize each.  Allocated once and not cleared: a row is written
     // before it is read, and leaving the pages untouched keeps the set-up of a

@@ -252,6 +252,52 @@ TEST(ClassSearch, ClassSizeTables) {
     EXPECT_EQ(reducer::linkClassSizes(true)[11], 120);
 }
 
+// The lists are sized once, from the input's crossing count, but the class
+// limit follows the crossing count of the current diagram, which only falls.
+// A table whose entry for the input's count is below an entry for fewer
+// crossings (the link table: 120 for 11, 150 for 10) must still give the
+// lists room for that larger limit.  Fixture: the answer for 10n_2 (a class
+// of 40 diagrams) with a kink added as points 1, 2, under a table that allows
+// 8 diagrams at 11 crossings and 64 at 10: the kink goes first, and the class
+// search at 10 crossings fills the class past 8 rows.
+TEST(ClassSearch, ListsHoldEveryClassLimitTheRunCanReach) {
+    using reducer::countListRows;
+    const std::pair<const char*, reducer::ClassSizeTable> tables[] = {
+        {"console", reducer::defaultClassSizes()},
+        {"link", reducer::linkClassSizes(false)},
+        {"link diagnostic", reducer::linkClassSizes(true)},
+    };
+    for (const auto& [name, t] : tables) {
+        SCOPED_TRACE(name);
+        for (int nc = reducer::minCrossings; nc <= reducer::maxCrossings; ++nc) {
+            for (int c = reducer::minCrossings; c <= nc; ++c)
+                EXPECT_GE(countListRows(t, nc), t[static_cast<std::size_t>(c)]) << nc << " falling to " << c;
+        }
+    }
+    // Where the table rises up to 16 crossings the lists keep the size of the
+    // input's own entry (10000 above 16); only the link table's 11 grows.
+    for (int nc = reducer::minCrossings; nc <= reducer::maxCrossings; ++nc) {
+        const auto own = static_cast<std::size_t>(std::min(nc, 16));
+        EXPECT_EQ(countListRows(reducer::defaultClassSizes(), nc), reducer::defaultClassSizes()[own]) << nc;
+        EXPECT_EQ(countListRows(reducer::linkClassSizes(true), nc), reducer::linkClassSizes(true)[own]) << nc;
+        EXPECT_EQ(countListRows(reducer::linkClassSizes(false), nc), nc == 11 ? 150 : reducer::linkClassSizes(false)[own])
+            << nc;
+    }
+
+    const std::vector<std::int32_t> knot{10, 0, 4, 8, 10, -14, 2, -16, -18, -6, -20, -12};
+    const std::vector<std::int32_t> kinked{11, 0, 2, 6, 10, 12, -16, 4, -18, -20, -8, -22, -14};
+    ASSERT_EQ(reducer::detail::firstClass(knot, {}).members.size(), 40u);
+    reducer::Options opts;
+    opts.maxClassSize[11] = 8;
+    const auto fc = reducer::detail::firstClass(kinked, opts);
+    EXPECT_EQ(fc.representative.crossings, 10);
+    EXPECT_EQ(fc.members.size(), 40u);
+    const auto o = runReducer(kinked, opts);
+    ASSERT_EQ(o.kind, OutcomeKind::Reduced);
+    EXPECT_EQ(o.resultText, "{10     4   8  10 -14   2 -16 -18  -6 -20 -12}");
+    EXPECT_EQ(runReducer(knot, {}).resultText, o.resultText);
+}
+
 // A run asked to stop comes back as Aborted, with nothing written.
 TEST(ClassSearch, AbortCheckStopsTheRun) {
     reducer::Options opts;
