@@ -339,8 +339,8 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
     std::span<const std::uint8_t> bytes = file; // the body
     Extension ext;
     const std::size_t size = file.size();
-    if (size >= kTrailerBytes &&
-        std::equal(kTrailerMark.begin(), kTrailerMark.end(), file.begin() + static_cast<std::ptrdiff_t>(size - kTrailerBytes))) {
+    const auto mark_at = file.begin() + static_cast<std::ptrdiff_t>(size >= kTrailerBytes ? size - kTrailerBytes : 0);
+    if (size >= kTrailerBytes && std::equal(kTrailerMark.begin(), kTrailerMark.end(), mark_at)) {
         const std::uint64_t extension_bytes = get64(file.data() + size - 16);
         if (get64(file.data() + size - 8) != digest(file.first(size - 8)) || extension_bytes > size - kTrailerBytes) {
             return false;

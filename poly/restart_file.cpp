@@ -7,8 +7,8 @@
 // replaces a name atomically), then the directory is fsynced so the rename itself
 // survives a crash.  A temporary left by a kill -9 is harmless: the next save truncates
 // it, and it is never read.
-#include "poly.h"
 #include "restart_file.h"
+#include "poly.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,8 +50,7 @@ class Calls {
     Calls(FileCallHook* hook, std::string& error) : hook_(hook), error_(error) {}
 
     // name: the file the call is about, for the message.
-    template <class Call>
-    bool make(FileCall call, const std::string& name, Call&& body) {
+    template <class Call> bool make(FileCall call, const std::string& name, Call&& body) {
         const int injected = hook_ != nullptr ? hook_->fail(call) : 0;
         bool ok = false;
         if (injected != 0) {
@@ -113,13 +112,15 @@ bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes, 
         return really_closed;
     });
     ok = ok && closed;
-    ok = ok && calls.make(FileCall::Rename, temp, [&] { return std::rename(temp.c_str(), path.c_str()) == 0; });
+    ok = ok && calls.make(FileCall::Rename, temp,
+                          [&] { return std::rename(temp.c_str(), path.c_str()) == 0; });
     if (!ok) {
         std::remove(temp.c_str());
         return false;
     }
     const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+    const std::string dir =
+        slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
     int dfd = -1;
     if (!calls.make(FileCall::OpenDirectory, path, [&] {
             dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -127,7 +128,8 @@ bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes, 
         })) {
         return false;
     }
-    const bool synced = calls.make(FileCall::SyncDirectory, path, [&] { return ::fsync(dfd) == 0; });
+    const bool synced =
+        calls.make(FileCall::SyncDirectory, path, [&] { return ::fsync(dfd) == 0; });
     ::close(dfd);
     return synced;
 }

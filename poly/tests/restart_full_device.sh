@@ -54,8 +54,8 @@ wait "$pid" 2> /dev/null
 pid=
 grep -qx "couldn't create restart file 'vardex.rst'" "$work/resumed.txt" ||
   fail "no message of the failed save: $(cat "$work/resumed.txt")"
-grep -qx "the checkpoint was not saved: writing 'vardex.rst.tmp': No space left on device; 'vardex.rst' left as it was" \
-  "$work/resumed.txt" || fail "the failed call and its reason are not named: $(cat "$work/resumed.txt")"
+reason="the checkpoint was not saved: writing 'vardex.rst.tmp': No space left on device"
+grep -qx "$reason; 'vardex.rst' left as it was" "$work/resumed.txt" || fail "the failed call and its reason are not named: $(cat "$work/resumed.txt")"
 cmp vardex.rst "$work/first/good.rst" || fail "vardex.rst changed: $(ls -l)"
 [ ! -e vardex.rst.tmp ] || fail "the temporary was left behind"
 

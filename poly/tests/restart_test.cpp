@@ -23,13 +23,12 @@ std::string torus_block(int p, int q) {
             word.push_back(g);
         }
     }
-    return "T(" + std::to_string(p) + "," + std::to_string(q) + ")\n" + polytest::braid_closure(p, word).knot_file_block +
-           "\n";
+    return "T(" + std::to_string(p) + "," + std::to_string(q) + ")\n" +
+           polytest::braid_closure(p, word).knot_file_block + "\n";
 }
 
 // Runs body in a fresh temporary directory made the current one.
-template <class Body>
-void in_temporary_directory(Body body) {
+template <class Body> void in_temporary_directory(Body body) {
     const std::filesystem::path old = std::filesystem::current_path();
     char name[] = "/tmp/poly-restart-XXXXXX";
     ASSERT_NE(::mkdtemp(name), nullptr);
@@ -44,8 +43,9 @@ std::string file_text(const char* name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 void write_file(const char* name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // The steps of an uninterrupted evaluation of `text`.
@@ -98,17 +98,24 @@ TEST(RestartFile, EveryFailedCallKeepsTheOldFile) {
         const std::string fresh_text(fresh.begin(), fresh.end());
         FailNth none(0);
         std::string error;
-        const std::vector<FileCall> order{FileCall::Open,   FileCall::Write,         FileCall::Write,
-                                          FileCall::Write,  FileCall::Sync,          FileCall::Close,
-                                          FileCall::Rename, FileCall::OpenDirectory, FileCall::SyncDirectory};
+        const std::vector<FileCall> order{
+            FileCall::Open,   FileCall::Write,         FileCall::Write,
+            FileCall::Write,  FileCall::Sync,          FileCall::Close,
+            FileCall::Rename, FileCall::OpenDirectory, FileCall::SyncDirectory};
         {
             // The order of the calls, on a copy that is thrown away.
             ASSERT_TRUE(polycalc::replace_file("g", fresh, error, &none));
             EXPECT_EQ(none.calls, order);
             EXPECT_EQ(file_text("g"), fresh_text);
         }
-        const std::vector<std::string> names{"creating", "writing", "writing", "writing", "syncing",
-                                             "closing",  "renaming", "opening the directory of",
+        const std::vector<std::string> names{"creating",
+                                             "writing",
+                                             "writing",
+                                             "writing",
+                                             "syncing",
+                                             "closing",
+                                             "renaming",
+                                             "opening the directory of",
                                              "syncing the directory of"};
         for (std::size_t n = 1; n <= order.size(); ++n) {
             SCOPED_TRACE(n);
@@ -142,8 +149,9 @@ TEST(RestartFile, AFailedCheckpointKeepsTheOldFileAndSaysSo) {
         std::ostringstream out;
         EXPECT_EQ(polycalc::run_poly({"k"}, io, out, &cp), 0);
         const std::string expected_message = std::string(polycalc::msg::kCannotCreateRestart) +
-                                             polycalc::msg::kRestartNotSaved + "creating 'vardex.rst.tmp': " +
-                                             std::strerror(EISDIR) + polycalc::msg::kRestartLeftAsItWas;
+                                             polycalc::msg::kRestartNotSaved +
+                                             "creating 'vardex.rst.tmp': " + std::strerror(EISDIR) +
+                                             polycalc::msg::kRestartLeftAsItWas;
         EXPECT_EQ(out.str().substr(0, expected_message.size()), expected_message);
         EXPECT_EQ(file_text("liss.out"), results);
         EXPECT_EQ(file_text("vardex.rst"), std::string(old_file.begin(), old_file.end()));
@@ -188,13 +196,18 @@ TEST(RestartIntegrity, DamagedCopiesAreRefused) {
     const std::string plain = polytest::run_on_text(knot);
     const std::vector<std::uint8_t> good = checkpoint_at(knot, count_steps(knot) / 2);
     const std::vector<std::uint8_t> body = polytest::restart_body(good);
-    ASSERT_GT(good.size(), body.size() + 24 + 100) << "the checkpoint should carry stored polynomials";
+    ASSERT_GT(good.size(), body.size() + 24 + 100)
+        << "the checkpoint should carry stored polynomials";
     const std::size_t records = 100;
     const std::size_t stack = records + 8 * body[94] + 8;
     const std::size_t counters = body.size() - 4 * 14640 - 480;
-    const std::vector<std::pair<std::size_t, std::size_t>> parts{
-        {0, records},         {records, stack},           {stack, counters}, {counters, counters + 480},
-        {counters + 480, body.size()}, {body.size(), good.size() - 24}, {good.size() - 24, good.size()}};
+    const std::vector<std::pair<std::size_t, std::size_t>> parts{{0, records},
+                                                                 {records, stack},
+                                                                 {stack, counters},
+                                                                 {counters, counters + 480},
+                                                                 {counters + 480, body.size()},
+                                                                 {body.size(), good.size() - 24},
+                                                                 {good.size() - 24, good.size()}};
     std::mt19937 rng(2024);
     auto resume = [](const std::vector<std::uint8_t>& bytes, std::string& results) {
         polytest::MemoryIo io;
@@ -275,7 +288,8 @@ TEST(RestartFile, AStackBeyondTheSizeFieldIsSavedWhole) {
     const std::vector<std::uint8_t> big = polycalc::write_restart(*saved);
     const std::vector<std::uint8_t> body = polytest::restart_body(big);
     const std::size_t after_records = 100 + 8 * static_cast<std::size_t>(body[94]);
-    const std::size_t in_body = body[after_records + 6] | (static_cast<std::size_t>(body[after_records + 7]) << 8);
+    const std::size_t in_body =
+        body[after_records + 6] | (static_cast<std::size_t>(body[after_records + 7]) << 8);
     EXPECT_LT(in_body, saved->stack.size());
     EXPECT_NE(body[after_records + 2] | body[after_records + 3] | body[after_records + 4], 0);
 
