@@ -1,6 +1,3 @@
 if(TARGET prettygrid)
-  find_path(FUZZ_PARI_INCLUDE_DIR pari/pari.h REQUIRED)
-  find_library(FUZZ_PARI_LIBRARY pari REQUIRED)
-  add_fuzz_harness(prettygrid LIBS prettygrid ${FUZZ_PARI_LIBRARY})
-  target_include_directories(fuzz_prettygrid PRIVATE ${FUZZ_PARI_INCLUDE_DIR})
+  add_fuzz_harness(prettygrid LIBS prettygrid Pari::pari)
 endif()
