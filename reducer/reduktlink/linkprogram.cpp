@@ -9,6 +9,17 @@
 // link library whenever a read waits (at least every 100 ms), plays the part
 // of the window's message pump: it turns a SIGTERM or SIGINT into *done* and
 // *abort*, as closing the window would, and returns *done*.
+//
+// A signal has no place in the stream, so it is given one: it takes effect
+// after everything received when the program sees it.  The call it finds
+// running answers Abort[], and so does every complete call packet received
+// by then (without running the reducer); then the program ends.  A terminate
+// message instead ends the reading where it stands in the stream.
+//
+// During a call the reducer's abort check looks at the link every 64th time
+// (MLReady): messages that arrived take effect, a pending signal is taken,
+// and a host that has closed the link ends the call, whose answer could no
+// longer reach it.
 #include "linkprogram.h"
 
 #include "mlink.h"
@@ -16,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <vector>
 
 namespace reduktlink {
@@ -71,14 +83,25 @@ public:
     int run(MLLinkPtr link);
 
 private:
-    void serve();
+    // Steps 3 to 5; the failure text when the installation failed, else nullptr.
+    const char* serve();
     // Polls for signals; returns *done*.
     bool yield() {
         if (signalled_ != 0) {
+            if (!done_) stoppedBySignal_ = true;
             done_ = true;
             abort_ = true;
         }
         return done_;
+    }
+    // Takes a signal still pending when the link has ended: the host may
+    // signal and then close the link, and a wait that finds the end of the
+    // stream returns it before taking the signal.
+    void takePendingSignal() {
+        if (!config_.waitSignalMask) return;
+        const timespec now{0, 0};
+        ::ppoll(nullptr, 0, &now, &*config_.waitSignalMask);
+        yield();
     }
     void onMessage(int message) {
         if (message == MLTerminateMessage) {
@@ -88,7 +111,7 @@ private:
             abort_ = true;
         }
     }
-    bool install();
+    const char* install();
     int answerLoop();
     void processCall();
     bool refuseToBeAFrontEnd();
@@ -99,6 +122,7 @@ private:
     bool abort_ = false;
     bool done_ = false;
     bool endProgram_ = false;  // diagnostic build: a consistency check failed
+    bool stoppedBySignal_ = false;  // *done* came from a signal, not a message
 };
 
 int LinkProgram::run(int argc, const char* const* argv) {
@@ -109,10 +133,13 @@ int LinkProgram::run(int argc, const char* const* argv) {
     // 2. The link.
     long err = MLEOK;
     link_ = MLOpenArgcArgv(*env, argc, argv, &err);
-    if (!link_)
+    if (!link_) {
         MLAlert(*env, std::string(openFailure) + MLErrorString(*env, err));
-    else
-        serve();
+    } else {
+        const char* failure = serve();
+        if (failure != nullptr && !done_)
+            MLAlert(*env, std::string(failure) + MLErrorString(*env, MLError(*link_)));
+    }
     // 6. Release everything.
     MLClose(std::move(link_));
     MLDeinitialize(std::move(env));
@@ -127,42 +154,53 @@ int LinkProgram::run(MLLinkPtr link) {
 }
 
 // Steps 3 to 5 on the open link.
-void LinkProgram::serve() {
+const char* LinkProgram::serve() {
     // 3. Yield function and message handler.
     MLSetYieldFunction(*link_, [this](MLLink&) { return yield(); });
     MLSetMessageHandler(*link_, [this](MLLink&, int message, int) { onMessage(message); });
+    if (config_.waitSignalMask) MLSetWaitSignalMask(*link_, *config_.waitSignalMask);
 
     // 4. Installation, then 5. the answer loop.
-    if (install()) {
+    const char* failure = install();
+    if (failure == nullptr) {
         int result = answerLoop();
-        while (result == RESUMEPKT && !endProgram_) {
+        while (result == RESUMEPKT && !endProgram_ && !done_) {
             if (!refuseToBeAFrontEnd()) break;
             result = answerLoop();
         }
     }
+    takePendingSignal();
+    return failure;
 }
 
-bool LinkProgram::install() {
+const char* LinkProgram::install() {
     MLLink& l = *link_;
+    if (!MLConnect(l)) return connectFailure;
     const auto* usage = reinterpret_cast<const unsigned char*>(usageDefinition);
-    return MLConnect(l) && MLPutFunction(l, "DefineExternal", 3) &&
-           MLPutString(l, definePattern) && MLPutString(l, defineArguments) &&
-           MLPutInteger(l, functionNumber) && MLPutNext(l, MLTKSTR) &&
-           MLPut8BitCharacters(l, 0, {usage, std::strlen(usageDefinition)}) &&
-           MLPutSymbol(l, "End") && MLFlush(l);
+    const bool sent = MLPutFunction(l, "DefineExternal", 3) && MLPutString(l, definePattern) &&
+                      MLPutString(l, defineArguments) && MLPutInteger(l, functionNumber) &&
+                      MLPutNext(l, MLTKSTR) &&
+                      MLPut8BitCharacters(l, 0, {usage, std::strlen(usageDefinition)}) &&
+                      MLPutSymbol(l, "End") && MLFlush(l);
+    return sent ? nullptr : installFailure;
 }
 
 // Answers call packets; returns the code of the first other packet, or 0
 // when the loop ended through *done*, a link error or the end of the program.
 int LinkProgram::answerLoop() {
     int result = 0;
-    while (!done_ && !endProgram_ && MLError(*link_) == MLEOK) {
+    while (!endProgram_ && MLError(*link_) == MLEOK) {
+        // After a signal the packets already received are still read (MLReady
+        // also takes the messages in front of them, so no yield after a
+        // message gives up the read); any wait then gives up.
+        if (done_ && (!stoppedBySignal_ || !MLReady(*link_))) break;
         const int pkt = MLNextPacket(*link_);
         if (pkt != CALLPKT) {
             result = MLError(*link_) == MLEOK ? pkt : 0;
             break;
         }
-        abort_ = false;
+        // A call packet clears *abort*, except once the program is ending.
+        abort_ = done_;
         processCall();
     }
     abort_ = false;
@@ -181,6 +219,10 @@ void LinkProgram::processCall() {
     if (!wellFormed) {
         MLClearError(l);
         MLPutSymbol(l, failedSymbol);
+    } else if (abort_) {
+        // Read after a signal ended the program: answered without a run.
+        MLNewPacket(l);
+        MLPutFunction(l, abortHead, 0);
     } else {
         // 3. Run the reducer; messages that arrived meanwhile are delivered
         // before the answer is chosen.
@@ -189,7 +231,8 @@ void LinkProgram::processCall() {
         reducer::Options options = callOptions(config_);
         unsigned polls = 0;
         options.abortCheck = [this, &polls] {
-            if (++polls % 64 == 0) MLReady(*link_);
+            // A link error here means the host has gone: stop.
+            if (++polls % 64 == 0 && !MLReady(*link_) && MLError(*link_) != MLEOK) return true;
             yield();
             return abort_ || (config_.stopCall && config_.stopCall());
         };

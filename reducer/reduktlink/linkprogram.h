@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -22,6 +23,12 @@ struct Config {
     // true stops the reducer and the call answers Abort[].  Empty in the
     // programs; the fuzz harness bounds the work of one input with it.
     std::function<bool()> stopCall = {};
+    // The signal mask while the program waits on the link.  The program
+    // blocks SIGTERM and SIGINT and lets them through only in its waits, so
+    // a signal is seen at a definite point: every byte the host sent before
+    // it has been received by then (see MLSetWaitSignalMask).  Empty: the
+    // waits keep the caller's mask.
+    std::optional<sigset_t> waitSignalMask = {};
 };
 
 // What one call answers.
@@ -41,7 +48,9 @@ reducer::Options callOptions(const Config& config);
 // Runs the link loop with the program's arguments and returns the exit
 // status: 0 when the link ended because *done* was set (terminate message or
 // signal), else 1.  `signalled` is set by the program's SIGTERM/SIGINT
-// handler; the yield function turns it into *done* and *abort*.
+// handler; the yield function turns it into *done* and *abort*.  A link that
+// cannot be opened or connected, or that refuses the definitions, is reported
+// on standard error (texts.h) and ends the program with status 1.
 int runLinkProgram(int argc, const char* const* argv, const Config& config,
                    const volatile std::sig_atomic_t& signalled);
 

@@ -5,12 +5,20 @@
 // early.  Written tokens collect in an output buffer that `MLFlush` (or any
 // read that has to wait) sends in one piece, so a packet and a message put
 // one after the other arrive together.
+//
+// The bytes after the last line end wait in `partial`; the part of it already
+// searched for a line end is not searched again, so a line arriving in many
+// pieces costs time linear in its length.  A line that grows past
+// `MLLineLimit` is dropped as it arrives and queued as the sentinel line
+// `overlongLine`, which no wire line can equal (wire lines hold no '\n').
 #include "mlink.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <fcntl.h>
@@ -29,8 +37,12 @@ public:
     std::string* sink = nullptr;     // memory link: where sent bytes go (no descriptor)
     std::string unread;              // memory link: what the other side sent, not yet received
     std::string partial;             // received bytes after the last line end
+    std::size_t searched = 0;        // partial[0, searched) holds no line end
+    bool dropping = false;           // partial is the rest of a line past MLLineLimit
     std::deque<std::string> lines;   // received lines, messages included
-    bool eof = false;
+    bool eof = false;                // the other side ended its sending half
+    bool hungUp = false;             // the other side closed its end altogether
+    std::optional<sigset_t> waitMask;  // signal mask while waiting (ppoll)
     bool atBoundary = true;          // the last token read was an end mark (or none yet)
     std::vector<int> intList;        // storage lent by MLGetIntegerList
     bool stringOpen = false;         // between MLPutNext(MLTKSTR) and the last piece
@@ -56,6 +68,12 @@ void MLLinkRelease::operator()(MLLink* link) const {
 namespace {
 
 constexpr const char* helloLine = "H mlink 1";
+const std::string overlongLine = "\n";
+
+// The failure of a read that finds `line` where it wanted another kind of token.
+int refuse(MLLink& link, const std::string& line) {
+    return link.fail(line == overlongLine ? MLETOOLONG : MLEGBAD);
+}
 
 void escapeInto(std::string& to, std::string_view s) {
     for (unsigned char c : s) {
@@ -135,9 +153,8 @@ bool sendAll(MLLink& link) {
     }
     std::size_t done = 0;
     while (done < link.out.size()) {
-        ssize_t n = ::send(link.fd, link.out.data() + done, link.out.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == ENOTSOCK)
-            n = ::write(link.fd, link.out.data() + done, link.out.size() - done);
+        const ssize_t n =
+            ::send(link.fd, link.out.data() + done, link.out.size() - done, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR) continue;
             link.out.clear();
@@ -149,15 +166,30 @@ bool sendAll(MLLink& link) {
     return true;
 }
 
-// Cuts the received bytes into lines.
+// Cuts the received bytes into lines, searching only the bytes not searched
+// before; a line past MLLineLimit becomes `overlongLine`.
 void splitLines(MLLink& link) {
+    std::string& p = link.partial;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < link.partial.size(); ++i) {
-        if (link.partial[i] != '\n') continue;
-        link.lines.emplace_back(link.partial, start, i - start);
-        start = i + 1;
+    for (;;) {
+        const void* found = std::memchr(p.data() + link.searched, '\n', p.size() - link.searched);
+        if (found == nullptr) break;
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - p.data());
+        if (link.dropping || end - start > MLLineLimit)
+            link.lines.push_back(overlongLine);
+        else
+            link.lines.emplace_back(p, start, end - start);
+        link.dropping = false;
+        start = end + 1;
+        link.searched = start;
     }
-    link.partial.erase(0, start);
+    p.erase(0, start);
+    link.searched = p.size();
+    if (p.size() > MLLineLimit) {
+        link.dropping = true;
+        p.clear();
+        link.searched = 0;
+    }
 }
 
 // Receives more bytes.  With `wait`, blocks until something arrives, calling
@@ -167,9 +199,9 @@ void splitLines(MLLink& link) {
 bool receive(MLLink& link, bool wait) {
     if (!link.out.empty() && !sendAll(link)) return false;
     if (link.sink != nullptr) {
-        if (wait && link.yield && link.yield(link)) return link.fail(MLEABORT) != 0;
         if (link.unread.empty()) {
             if (!wait) return false;
+            if (link.yield && link.yield(link)) return link.fail(MLEABORT) != 0;
             link.eof = true;  // the other side ends its stream once everything is read
         } else {
             link.partial += link.unread;
@@ -178,14 +210,20 @@ bool receive(MLLink& link, bool wait) {
         }
         return true;
     }
-    for (;;) {
+    // Looks without waiting first, and asks the yield function only when
+    // nothing has arrived: data that is ready is always taken before the wait
+    // is given up.  With a wait mask, signals are taken only inside ppoll,
+    // which reports them (EINTR) only when no data is ready.
+    for (int timeoutMs = 0;; timeoutMs = 100) {
         pollfd p{link.fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, wait ? 100 : 0);
-        const int pollError = r < 0 ? errno : 0;
-        if (wait && link.yield && link.yield(link)) return link.fail(MLEABORT) != 0;
-        if (r < 0 && pollError != EINTR) return link.fail(MLEIO) != 0;
-        if (r <= 0) {
+        const timespec timeout{0, timeoutMs * 1000000L};
+        const int r = ::ppoll(&p, 1, &timeout, link.waitMask ? &*link.waitMask : nullptr);
+        if (r < 0 && errno != EINTR) return link.fail(MLEIO) != 0;
+        if (r > 0 && (p.revents & POLLNVAL) != 0) return link.fail(MLEIO) != 0;
+        if (r > 0 && (p.revents & (POLLHUP | POLLERR)) != 0) link.hungUp = true;
+        if (r <= 0 || (p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
             if (!wait) return false;
+            if (link.yield && link.yield(link)) return link.fail(MLEABORT) != 0;
             continue;
         }
         char buf[65536];
@@ -195,6 +233,7 @@ bool receive(MLLink& link, bool wait) {
                 if (!wait) return false;
                 continue;
             }
+            if (errno == ECONNRESET) link.hungUp = true;
             return link.fail(errno == ECONNRESET ? MLEDEAD : MLEIO) != 0;
         }
         if (n == 0) {
@@ -256,7 +295,7 @@ void popLine(MLLink& link) {
 bool takeToken(MLLink& link, char kind, std::string& text) {
     const std::string* line = peekLine(link);
     if (line == nullptr) return false;
-    if ((*line)[0] != kind) return link.fail(MLEGBAD) != 0;
+    if ((*line)[0] != kind) return refuse(link, *line) != 0;
     text.assign(payload(*line));
     popLine(link);
     return true;
@@ -307,6 +346,10 @@ MLLinkPtr MLOpenArgcArgv(MLEnvironment&, int argc, const char* const* argv, long
     if (name.rfind("fd:", 0) != 0 || !parseNumber(std::string_view(name).substr(3), fd) || fd < 0 ||
         ::fcntl(fd, F_GETFD) == -1)
         return failWith(MLEBADNAME);
+    int type = 0;
+    socklen_t typeSize = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_STREAM)
+        return failWith(MLENOTSOCKET);
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     MLLinkPtr link(std::make_unique<MLLink>().release());
     link->fd = fd;
@@ -364,9 +407,11 @@ const char* MLErrorString(MLEnvironment&, long err) {
     case MLENONAME: return "no link name given (-linkname fd:N)";
     case MLEBADNAME: return "the link name is not fd:N with an open descriptor N";
     case MLEBADMODE: return "only -linkmode connect and -linkprotocol fd are supported";
-    case MLECONNECT: return "the other side does not speak this link protocol";
+    case MLECONNECT: return "the other side's first line is not the hello \"H mlink 1\"";
     case MLEIO: return "reading or writing the link failed";
     case MLEINIT: return "the link environment could not be set up";
+    case MLENOTSOCKET: return "the link descriptor is not a stream socket";
+    case MLETOOLONG: return "a line on the link is longer than 1 MiB";
     default: return "unknown link error";
     }
 }
@@ -392,6 +437,10 @@ void MLSetMessageHandler(MLLink& link, MLMessageHandler handler) {
     link.handler = std::move(handler);
 }
 
+void MLSetWaitSignalMask(MLLink& link, const sigset_t& mask) {
+    link.waitMask = mask;
+}
+
 int MLConnect(MLLink& link) {
     if (!putLine(link, 'H', std::string_view(helloLine).substr(2)) || !MLFlush(link)) return 0;
     const std::string* line = peekLine(link);
@@ -411,7 +460,9 @@ long MLError(const MLLink& link) {
 }
 
 int MLClearError(MLLink& link) {
-    const bool recoverable = link.error == MLEGBAD || link.error == MLEPSEQ;
+    // The failed read left its token in place; skipping the packet passes it.
+    const bool recoverable =
+        link.error == MLEGBAD || link.error == MLEPSEQ || link.error == MLETOOLONG;
     if (link.error == MLEPSEQ) {
         link.stringOpen = false;
         link.stringPieces.clear();
@@ -514,6 +565,7 @@ int MLGetNext(MLLink& link) {
     case 'Y': return MLTKSYM;
     case 'F': return MLTKFUNC;
     case 'E': return MLTKEND;
+    case '\n': link.fail(MLETOOLONG); return MLTKERR;  // overlongLine
     default: link.fail(MLEGSEQ); return MLTKERR;
     }
 }
@@ -522,7 +574,8 @@ int MLGetInteger(MLLink& link, int* i) {
     const std::string* line = peekLine(link);
     if (line == nullptr) return 0;
     int value = 0;
-    if ((*line)[0] != 'I' || !parseNumber(payload(*line), value)) return link.fail(MLEGBAD);
+    if ((*line)[0] != 'I') return refuse(link, *line);
+    if (!parseNumber(payload(*line), value)) return link.fail(MLEGBAD);
     popLine(link);
     *i = value;
     return 1;
@@ -532,8 +585,8 @@ int MLGetReal(MLLink& link, double* x) {
     const std::string* line = peekLine(link);
     if (line == nullptr) return 0;
     double value = 0;
-    if (((*line)[0] != 'R' && (*line)[0] != 'I') || !parseNumber(payload(*line), value))
-        return link.fail(MLEGBAD);
+    if ((*line)[0] != 'R' && (*line)[0] != 'I') return refuse(link, *line);
+    if (!parseNumber(payload(*line), value)) return link.fail(MLEGBAD);
     popLine(link);
     *x = value;
     return 1;
@@ -542,7 +595,7 @@ int MLGetReal(MLLink& link, double* x) {
 int MLGetString(MLLink& link, std::string* s) {
     const std::string* line = peekLine(link);
     if (line == nullptr) return 0;
-    if ((*line)[0] != 'S') return link.fail(MLEGBAD);
+    if ((*line)[0] != 'S') return refuse(link, *line);
     if (!unescape(payload(*line), *s)) return link.fail(MLEGSEQ);
     popLine(link);
     return 1;
@@ -556,7 +609,8 @@ int MLGetArgCount(MLLink& link, long* argc) {
     const std::string* line = peekLine(link);
     if (line == nullptr) return 0;
     long n = 0;
-    if ((*line)[0] != 'F' || !parseCount(payload(*line), n)) return link.fail(MLEGBAD);
+    if ((*line)[0] != 'F') return refuse(link, *line);
+    if (!parseCount(payload(*line), n)) return link.fail(MLEGBAD);
     popLine(link);
     *argc = n;
     return 1;
@@ -629,7 +683,7 @@ int MLTransferExpression(MLLink& dest, MLLink& src) {
                 return src.fail(MLEGSEQ);
             put = MLPutSymbol(dest, text);
             break;
-        default: return src.fail(MLEGBAD);
+        default: return refuse(src, *line);
         }
         if (!put) return 0;
         popLine(src);
@@ -652,5 +706,15 @@ int MLReady(MLLink& link) {
             ++it;
         }
     }
+    // After the end of the stream no receive looks at the descriptor again,
+    // so ask it whether the other side has gone since.
+    if (link.eof && !link.hungUp && link.fd >= 0) {
+        pollfd p{link.fd, 0, 0};
+        const timespec now{0, 0};
+        if (::ppoll(&p, 1, &now, link.waitMask ? &*link.waitMask : nullptr) > 0 &&
+            (p.revents & (POLLHUP | POLLERR)) != 0)
+            link.hungUp = true;
+    }
+    if (link.hungUp) return link.fail(MLEDEAD);
     return link.lines.empty() ? 0 : 1;
 }

@@ -20,6 +20,12 @@
 //   M <c> <p>    a message with code c and parameter p (1 terminate,
 //                2 interrupt, 3 abort); it may stand between any two tokens
 //
+// A line holds at most `MLLineLimit` bytes before its line end.  A longer one
+// is cut out of the stream as it arrives (its bytes are dropped, never
+// stored) and stands in the stream as one token that every read refuses with
+// MLETOOLONG; skipping a packet passes over it, so a call holding it can be
+// answered and the link goes on.
+//
 // An expression is a token sequence in prefix order, so Abort[] is the two
 // lines "F 0" and "Y Abort", and {3, 0} is "F 2", "Y List", "I 3", "I 0".
 // A packet is an expression whose head names the packet (CallPacket,
@@ -36,6 +42,8 @@
 // environment and links are owned by the handles `MLEnvPtr` and `MLLinkPtr`.
 #pragma once
 
+#include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +87,13 @@ constexpr long MLEBADMODE = 8;   // a link mode or protocol other than connect /
 constexpr long MLECONNECT = 9;   // the other side does not speak this protocol
 constexpr long MLEIO = 10;       // reading or writing the descriptor failed
 constexpr long MLEINIT = 11;     // no environment
+constexpr long MLENOTSOCKET = 12;  // the link descriptor is not a stream socket
+constexpr long MLETOOLONG = 13;  // the next token's line is longer than MLLineLimit
+
+// The longest line the link reads (bytes before the line end): far above any
+// token of a real call (a code of 49 crossings is some 50 short lines, an
+// answer string below 500 bytes).
+constexpr std::size_t MLLineLimit = std::size_t{1} << 20;
 
 struct MLEnvironment;
 class MLLink;
@@ -102,10 +117,11 @@ using MLMessageHandler = std::function<void(MLLink&, int message, int param)>;
 MLEnvPtr MLInitialize();
 void MLDeinitialize(MLEnvPtr env);
 
-// Opens a link from program arguments: `-linkname fd:N` names the descriptor;
-// `-linkmode connect` and `-linkprotocol fd` are accepted, other modes and
-// protocols refused; every other argument is ignored.  On failure returns
-// nullptr and stores the error code in `*err`.
+// Opens a link from program arguments: `-linkname fd:N` names the descriptor,
+// which must be an open stream socket; `-linkmode connect` and
+// `-linkprotocol fd` are accepted, other modes and protocols refused; every
+// other argument is ignored.  On failure returns nullptr and stores the error
+// code in `*err`.
 MLLinkPtr MLOpenArgcArgv(MLEnvironment& env, int argc, const char* const* argv, long* err);
 // The same from one command string, split by `MLScanString`.
 MLLinkPtr MLOpenString(MLEnvironment& env, std::string_view command, long* err);
@@ -126,8 +142,19 @@ void MLClose(MLLinkPtr link);
 const std::string& MLName(const MLLink& link);
 void MLSetYieldFunction(MLLink& link, MLYieldFunction yield);
 void MLSetMessageHandler(MLLink& link, MLMessageHandler handler);
+// The signal mask in force while the link waits for data (and while MLReady
+// looks for it): the waits use ppoll with it.  A program that blocks its
+// signals everywhere else and lets them through here sees each signal either
+// before a wait starts or as the wait's wake-up, never in between; and a wait
+// that finds data ready returns it before a pending signal is taken, so bytes
+// sent before a signal are always received before it.  Without a mask the
+// waits keep the program's mask.
+void MLSetWaitSignalMask(MLLink& link, const sigset_t& mask);
 
-// Exchanges hellos with the other side.
+// Exchanges hellos with the other side: sends its own, then reads the other
+// side's, which must be the first line it sends (messages aside).  Fails with
+// MLECONNECT on any other first line, MLEDEAD when the other side closes the
+// link first.
 int MLConnect(MLLink& link);
 int MLFlush(MLLink& link);
 
@@ -176,5 +203,8 @@ void MLDisownIntegerList(MLLink& link, std::span<const int> list);
 // same link).
 int MLTransferExpression(MLLink& dest, MLLink& src);
 // Receives what has arrived without waiting, delivers every message received
-// so far, and tells whether a token is ready to be read.
+// so far, and tells whether a token is ready to be read.  Fails with MLEDEAD
+// once the other side has closed its end altogether (hung up), even with
+// tokens left unread: nothing written to the link could reach it any more.
+// A side that only ended its sending half is not gone.
 int MLReady(MLLink& link);

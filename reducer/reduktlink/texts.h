@@ -17,6 +17,10 @@ constexpr const char* consistencyFailureAnswer = "{-1}";
 constexpr const char* failedSymbol = "$Failed";
 constexpr const char* abortHead = "Abort";
 
+// Failures of the link before any call, each followed by the link library's
+// error text on standard error.
 constexpr const char* openFailure = "reduktlink: cannot open the link: ";
+constexpr const char* connectFailure = "reduktlink: cannot connect: ";
+constexpr const char* installFailure = "reduktlink: cannot send the definitions: ";
 
 }  // namespace reduktlink

@@ -1,12 +1,18 @@
 // The link library over a socketpair in one process: tokens survive the wire,
 // messages take effect in stream order, failed reads leave the link usable
-// after MLClearError, and opening refuses bad link names.
+// after MLClearError, opening refuses bad link names and descriptors, long
+// lines cost linear time and are cut at the limit, a peer that has gone is
+// reported, and a signal never overtakes the data sent before it.
 #include "mlink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -323,10 +329,24 @@ TEST(MLink, ConnectExchangesHellos) {
     ASSERT_GT(::read(sv[1], buf, sizeof buf - 1), 0);
     EXPECT_STREQ(buf, "H mlink 1\nH mlink 1\n");
     ::close(sv[1]);
+
+    // A peer that closes before its hello is a dead link, not a wrong one.
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    MLLinkPtr lonely = p.open(sv[0]);
+    ::close(sv[1]);
+    EXPECT_FALSE(MLConnect(*lonely));
+    EXPECT_EQ(MLError(*lonely), MLEDEAD);
 }
 
 TEST(MLink, OpenRefusesBadArguments) {
     MLEnvPtr env = MLInitialize();
+    // Open descriptors of the wrong kind: a pipe and a datagram socket.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const std::string pipeName = "fd:" + std::to_string(pipeFds[0]);
+    int dgram[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM, 0, dgram), 0);
+    const std::string dgramName = "fd:" + std::to_string(dgram[0]);
     const int closedFd = ::dup(0);
     ::close(closedFd);
     const std::string closedName = "fd:" + std::to_string(closedFd);
@@ -344,6 +364,8 @@ TEST(MLink, OpenRefusesBadArguments) {
         {{"prog", "-linkname", closedName}, MLEBADNAME},
         {{"prog", "-linkmode", "listen", "-linkname", "fd:0"}, MLEBADMODE},
         {{"prog", "-linkname", "fd:0", "-linkprotocol", "TCPIP"}, MLEBADMODE},
+        {{"prog", "-linkname", pipeName}, MLENOTSOCKET},
+        {{"prog", "-linkname", dgramName}, MLENOTSOCKET},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -377,4 +399,127 @@ TEST(MLink, ScanString) {
     }
 }
 
-}  // namespace
+TEST(MLink, LongLinesAreReadWholeOrCutAtTheLimit) {
+    // A string token of the given line length (its "S " included), sent in
+    // 4 KiB pieces, then a second packet that must still be read.  Searching
+    // the whole unfinished line again at every piece made 32 MiB take half a
+    // minute; the limit bounds what a line can hold.
+    struct Case {
+        std::size_t lineBytes;
+        bool read;
+    };
+    const Case cases[] = {
+        {MLLineLimit, true},
+        {MLLineLimit + 1, false},
+        {32 * MLLineLimit, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lineBytes);
+        Pair p;
+        int sv[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        MLLinkPtr reader = p.open(sv[0]);
+        const std::string text(c.lineBytes - 2, 'a');
+        const std::string wire =
+            "F 1\nY CallPacket\nS " + text + "\nE\nF 1\nY CallPacket\nI 9\nE\n";
+        const auto start = std::chrono::steady_clock::now();
+        std::thread writer([&] {
+            for (std::size_t at = 0; at < wire.size();) {
+                const ssize_t n =
+                    ::write(sv[1], wire.data() + at, std::min<std::size_t>(4096, wire.size() - at));
+                if (n <= 0)
+                    break;
+                at += static_cast<std::size_t>(n);
+            }
+        });
+        ASSERT_EQ(MLNextPacket(*reader), CALLPKT);
+        std::string got;
+        const bool read = MLGetString(*reader, &got);
+        const auto seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(read, c.read);
+        if (read) {
+            EXPECT_EQ(got, text);
+        } else {
+            EXPECT_EQ(MLError(*reader), MLETOOLONG);
+            EXPECT_EQ(MLGetNext(*reader), MLTKERR); // the cut line stays in place ...
+            EXPECT_TRUE(MLClearError(*reader));     // ... until the packet is skipped
+        }
+        ASSERT_EQ(MLNextPacket(*reader), CALLPKT);
+        int i = 0;
+        ASSERT_TRUE(MLGetInteger(*reader, &i));
+        EXPECT_EQ(i, 9);
+        writer.join();
+        EXPECT_LT(seconds, 10.0);
+        ::close(sv[1]);
+    }
+}
+
+TEST(MLink, ReadyReportsAPeerThatHasGone) {
+    // Closing its end takes the peer away even with tokens left unread: no
+    // answer could reach it.  Ending only its sending half does not.
+    for (const bool halfClose : {false, true}) {
+        SCOPED_TRACE(halfClose ? "shutdown of the sending half" : "close");
+        Pair p;
+        MLPutInteger(*p.a, 1);
+        ASSERT_TRUE(MLFlush(*p.a));
+        EXPECT_TRUE(MLReady(*p.b));
+        EXPECT_EQ(MLError(*p.b), MLEOK);
+        int i = 0;
+        if (halfClose) {
+            ::shutdown(std::stoi(MLName(*p.a).substr(3)), SHUT_WR);
+            EXPECT_TRUE(MLReady(*p.b));
+            ASSERT_TRUE(MLGetInteger(*p.b, &i));
+            EXPECT_FALSE(MLReady(*p.b));
+            EXPECT_EQ(MLError(*p.b), MLEOK);
+            ASSERT_TRUE(MLPutInteger(*p.b, 2) && MLFlush(*p.b)); // the peer still reads
+            ASSERT_TRUE(MLGetInteger(*p.a, &i));
+            EXPECT_EQ(i, 2);
+        }
+        MLClose(std::move(p.a));
+        EXPECT_FALSE(MLReady(*p.b));
+        EXPECT_EQ(MLError(*p.b), MLEDEAD);
+    }
+}
+
+volatile std::sig_atomic_t usr1Seen = 0;
+extern "C" void onUsr1(int) {
+    usr1Seen = 1;
+}
+
+TEST(MLink, SignalNeverOvertakesTheDataSentBeforeIt) {
+    // SIGUSR1 is blocked except in the link's waits.  It is raised after the
+    // peer sent an integer: the read gets the integer without taking the
+    // signal, and the next wait, finding nothing, takes it and asks the
+    // yield function at once, which sees it on its first call.
+    struct sigaction sa {};
+    sa.sa_handler = onUsr1;
+    sigemptyset(&sa.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &sa, nullptr), 0);
+    sigset_t usr1, waitMask;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &waitMask), 0);
+    sigdelset(&waitMask, SIGUSR1);
+
+    Pair p;
+    MLSetWaitSignalMask(*p.b, waitMask);
+    std::vector<int> seenAtYield;
+    MLSetYieldFunction(*p.b, [&](MLLink&) {
+        seenAtYield.push_back(static_cast<int>(usr1Seen));
+        return usr1Seen != 0;
+    });
+    MLPutInteger(*p.a, 5);
+    ASSERT_TRUE(MLFlush(*p.a));
+    ASSERT_EQ(::raise(SIGUSR1), 0);
+    int i = 0;
+    ASSERT_TRUE(MLGetInteger(*p.b, &i));
+    EXPECT_EQ(i, 5);
+    EXPECT_EQ(usr1Seen, 0);
+    EXPECT_FALSE(MLGetInteger(*p.b, &i));
+    EXPECT_EQ(MLError(*p.b), MLEABORT);
+    EXPECT_EQ(seenAtYield, std::vector<int>{1});
+    ::pthread_sigmask(SIG_UNBLOCK, &usr1, nullptr);
+}
+
+} // namespace
