@@ -3,9 +3,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RELEASE := build/release
 ASAN := build/asan
 FUZZ := build/fuzz
+LINT := build/lint
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps demo test bench fuzz clean
+.PHONY: all deps demo test bench fuzz format format-check lint ci clean
 
 all: $(RELEASE)/.built
 
@@ -34,6 +35,26 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -DKNOT_FUZZ=ON -DKNOT_WERROR=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	cmake --build $(FUZZ) -j $(JOBS) --target fuzz_all
 	tools/fuzz-run.sh $(FUZZ) $(FUZZ_SECONDS)
+
+# clang-format over every tracked C/C++ file (in place), or only a check that names
+# the files it would change.  The style is the root .clang-format, on clang-format 14.
+format:
+	@tools/deps.sh clang-format
+	JOBS=$(JOBS) tools/format.sh
+
+format-check:
+	@tools/deps.sh clang-format
+	JOBS=$(JOBS) tools/format.sh --check
+
+# clang-tidy with the checks of the root .clang-tidy over every source file of the
+# build, JOBS at a time; every finding is an error (see CONTRIBUTING.md, "Lint").
+lint:
+	@tools/deps.sh clang-tidy
+	JOBS=$(JOBS) tools/lint.sh $(LINT)
+
+# What CI runs: the tests, the format check and the lint.
+ci:
+	.ci/run
 
 clean:
 	rm -rf build
