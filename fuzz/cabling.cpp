@@ -16,15 +16,15 @@
 #include <string_view>
 #include <vector>
 
-#include "bracket.h"
-#include "cable.h"
-#include "cabling.h"
-#include "errors.h"
+#include "jones/bracket.h"
+#include "jones/cable.h"
+#include "jones/cabling/cabling.h"
+#include "jones/errors.h"
 #include "fuzzcheck.h"
-#include "gauss.h"
-#include "invariants.h"
-#include "laurent.h"
-#include "pd.h"
+#include "jones/gauss.h"
+#include "jones/invariants.h"
+#include "jones/laurent.h"
+#include "jones/pd.h"
 
 using fuzzing::fuzzcheck;
 
@@ -102,7 +102,7 @@ void checkLine(std::string_view line, int n)
         try {
             cabled = multijonespoly(c, n);
             summed = true;
-        } catch (const LimitExceeded&) {
+        } catch (const LimitError&) {
         }
         if (summed && n == 1 && c.n <= maxRecursive && consistentSigns(c)) {
             const poly recursive = jonespoly(c);

@@ -18,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "errors.h"
+#include "genuscalc/errors.h"
 #include "fuzzcheck.h"
-#include "messages.h"
-#include "pretzel.h"
-#include "report.h"
+#include "genuscalc/messages.h"
+#include "genuscalc/reader.h"
+#include "genuscalc/report.h"
 
 using fuzzing::fuzzcheck;
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "bracket.h"
-#include "errors.h"
+#include "jones/bracket.h"
+#include "jones/errors.h"
 #include "fuzzcheck.h"
-#include "laurent.h"
-#include "pd.h"
-#include "pdjones.h"
+#include "jones/laurent.h"
+#include "jones/pd.h"
+#include "jones/pdjones/pdjones.h"
 
 using fuzzing::fuzzcheck;
 
@@ -68,7 +68,7 @@ void checkLine(std::string_view line)
         summed = true;
     } catch (const BadInput&) {
         fuzzcheck(!valid, "pjonespoly refuses a code checkPD accepts", sprintPD(p));
-    } catch (const LimitExceeded&) {
+    } catch (const LimitError&) {
     }
     fuzzcheck(valid || !summed, "pjonespoly accepts a code checkPD refuses", sprintPD(p));
     if (summed && p.n <= maxCompared) {

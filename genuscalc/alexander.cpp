@@ -4,10 +4,10 @@
 // the d + 1 coefficients c(k) through the Vandermonde system
 //     sum_k r^k c(k) = s(r),   r = 0..d,
 // which is solved as the augmented matrix [V | s] by Gauss-Jordan reduction.
-#include "alexander.h"
+#include "genuscalc/alexander.h"
 
-#include "messages.h"
-#include "realmatrix.h"
+#include "genuscalc/messages.h"
+#include "genuscalc/realmatrix.h"
 
 #include <ostream>
 

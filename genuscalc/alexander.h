@@ -6,9 +6,13 @@
 // exactly once M has a few dozen rows, and then it returns wrong integers.
 // alexanderPolynomial is exact for every matrix (multi-modular, see
 // alexanderexact.cpp) and is what the report prints.
+//
+// Two units define what is declared here: alexander.cpp the numerical computation
+// and the printer (alexanderPolynomialReal, printAlexanderPolynomial),
+// alexanderexact.cpp the exact one (alexanderPolynomial).
 #pragma once
 
-#include "seifert.h"
+#include "genuscalc/seifert.h"
 
 #include <gmpxx.h>
 

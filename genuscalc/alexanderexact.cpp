@@ -19,9 +19,9 @@
 // its determinant follows from the leading principal blocks by the Hessenberg
 // expansion along the last column.  This costs O(d^3) per prime and works for
 // every pencil, including those whose determinant vanishes identically.
-#include "alexander.h"
+#include "genuscalc/alexander.h"
 
-#include "errors.h"
+#include "genuscalc/errors.h"
 
 #include <algorithm>
 #include <cmath>

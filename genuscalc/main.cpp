@@ -9,8 +9,8 @@
 // matrix file's descriptor at the end, so that every write and the close are
 // checked with their reason.  A failed write there, or on standard error, ends
 // the run with status 1 (the status of every failure to deliver the result).
-#include "messages.h"
-#include "report.h"
+#include "genuscalc/messages.h"
+#include "genuscalc/report.h"
 
 #include <cerrno>
 #include <cstring>

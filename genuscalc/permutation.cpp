@@ -5,10 +5,10 @@
 // reached only through level-0 regions and starts empty): a region of level l
 // exchanges the strands at l and l+1.  This gives, for every start position at
 // once, the end position that following the strand region by region would give.
-#include "permutation.h"
+#include "genuscalc/permutation.h"
 
-#include "errors.h"
-#include "messages.h"
+#include "genuscalc/errors.h"
+#include "genuscalc/messages.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 // share no position lie on separate pieces of the surface: the sub-pretzels.
 #pragma once
 
-#include "pretzel.h"
+#include "genuscalc/reader.h"
 
 #include <cstdint>
 #include <vector>

@@ -20,10 +20,10 @@
 // The file is read through its descriptor, block by block, up to the first line
 // end; the line held is bounded by maxLineBytes, and a directory or a failed read
 // is named with its reason instead of reading as an empty line.
-#include "pretzel.h"
+#include "genuscalc/reader.h"
 
-#include "errors.h"
-#include "messages.h"
+#include "genuscalc/errors.h"
+#include "genuscalc/messages.h"
 
 #include <cctype>
 #include <cerrno>

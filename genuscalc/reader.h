@@ -1,4 +1,5 @@
-// The parsed diagram of genuscalc and the reader of its two line notations.
+// The parsed diagram of genuscalc (TwistRegion, Pretzel) and its reader (reader.cpp) of
+// the two line notations.
 //
 // A diagram is a list of twist regions stacked in reading order; a region joins
 // the strand positions `level` and `level`+1 (positions count from 1) with a

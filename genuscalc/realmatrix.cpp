@@ -5,10 +5,10 @@
 // unitRowEchelon divides each pivot row by its pivot, which leaves the identity
 // on the left of a regular augmented system after back substitution.  A pivot
 // column whose largest entry is exactly 0 is skipped without tolerance.
-#include "realmatrix.h"
+#include "genuscalc/realmatrix.h"
 
-#include "errors.h"
-#include "messages.h"
+#include "genuscalc/errors.h"
+#include "genuscalc/messages.h"
 
 #include <cmath>
 #include <limits>

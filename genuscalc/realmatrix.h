@@ -2,7 +2,7 @@
 // the solution of linear systems.
 #pragma once
 
-#include "seifert.h"
+#include "genuscalc/seifert.h"
 
 #include <cstddef>
 #include <vector>

@@ -8,13 +8,13 @@
 //   matrix;  8, 9 the diagram and its component count;  10 genus;  11 the matrix
 //   (also to the matrix file);  12 the sub-pretzels;  13 the genus line;
 //   14 the Alexander polynomial (0 for several pieces);  15 status 0.
-#include "report.h"
+#include "genuscalc/report.h"
 
-#include "alexander.h"
-#include "errors.h"
-#include "messages.h"
-#include "permutation.h"
-#include "seifert.h"
+#include "genuscalc/alexander.h"
+#include "genuscalc/errors.h"
+#include "genuscalc/messages.h"
+#include "genuscalc/permutation.h"
+#include "genuscalc/seifert.h"
 
 #include <ostream>
 

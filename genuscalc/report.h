@@ -2,7 +2,7 @@
 // program found out about it.
 #pragma once
 
-#include "pretzel.h"
+#include "genuscalc/reader.h"
 
 #include <iosfwd>
 #include <optional>

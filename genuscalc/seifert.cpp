@@ -9,7 +9,7 @@
 //   M[j][i] = -1, one level higher gives M[i][j] = 1; farther levels do not link.
 // Only pairs with loop j closing no earlier than loop i are looked at, and each
 // entry is assigned once.  The rows of regions that open no loop are left out.
-#include "seifert.h"
+#include "genuscalc/seifert.h"
 
 #include <algorithm>
 #include <ostream>

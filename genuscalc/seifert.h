@@ -6,7 +6,7 @@
 // of every other.
 #pragma once
 
-#include "pretzel.h"
+#include "genuscalc/reader.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -37,7 +37,7 @@
 // states are numbered in order of first appearance, so the output never depends on
 // hashing.  Each crossing is two passes: the first finds every new state's web and its
 // exponent range, the second sums the coefficients into windows sized in advance.
-#include "bracket.h"
+#include "jones/bracket.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,7 +47,7 @@
 
 #include <unistd.h>
 
-#include "errors.h"
+#include "jones/errors.h"
 
 namespace {
 
@@ -339,7 +339,7 @@ void StateSum::plan(const std::array<std::int32_t, 4>& x)
             newboundary.push_back(x[static_cast<std::size_t>(s)]);
         }
     if (newboundary.size() > static_cast<std::size_t>(maxopen))
-        throw LimitExceeded("bracket2: more than " + std::to_string(maxopen) +
+        throw LimitError("bracket2: more than " + std::to_string(maxopen) +
                             " open edge-ends at once");
     st.newopen = static_cast<std::int32_t>(newboundary.size());
     for (std::int32_t label : boundary)
@@ -365,7 +365,7 @@ std::size_t StateSum::bytes(std::size_t newbytes) const
 void StateSum::checkmemory(std::size_t newbytes, std::uint32_t states, std::size_t open) const
 {
     if (bytes(newbytes) > memorylimit)
-        throw LimitExceeded("bracket2: the state sum needs more than " + std::to_string(memorylimit >> 20) +
+        throw LimitError("bracket2: the state sum needs more than " + std::to_string(memorylimit >> 20) +
                             " MiB (" + std::to_string(std::max<std::size_t>(states, cur.count)) +
                             " states of " + std::to_string(open) + " open edge-ends)");
 }
@@ -437,7 +437,7 @@ void StateSum::addcontributions()
                     add(dst[j + 2], static_cast<Coef>(src[j]));
                 break;
             default:
-                throw InternalBug("bracket2: " + std::to_string(l) + " loops closed at one crossing");
+                throw InternalError("bracket2: " + std::to_string(l) + " loops closed at one crossing");
             }
         }
     }
@@ -630,7 +630,7 @@ poly bracketfast(const PD& p, const std::vector<std::int32_t>& order, std::size_
     for (std::size_t i = 0; i < order.size(); ++i)
         sum.absorb(p.crossings[static_cast<std::size_t>(order[i])], i + 1 == order.size());
     if (sum.cur.count != 1 || sum.cur.open != 0)
-        throw InternalBug("bracket2: the sum did not end in one closed state");
+        throw InternalError("bracket2: the sum did not end in one closed state");
     // Spread the A^4 steps back out to a window of every exponent.
     const std::uint32_t n = sum.cur.len[0];
     if (n == 0)
@@ -732,7 +732,7 @@ poly bracket2(const PD& p, std::size_t memorylimit)
     try {
         return bracketfast(p, order, memorylimit);
     } catch (const Overflow&) {
-        throw LimitExceeded("bracket2: a coefficient of the state sum passes 128 bits");
+        throw LimitError("bracket2: a coefficient of the state sum passes 128 bits");
     } catch (const NonPlanar&) {
         return bracketweb(p, memorylimit);
     }

@@ -4,6 +4,10 @@
 // Crossings are absorbed one at a time in a greedy order; after each, the states are the
 // distinct ways the open edge-ends are joined in pairs (webs), each with its coefficient,
 // and equal webs are merged.  See bracket.cpp for the method.
+//
+// Two units define what is declared here: bracket.cpp the fast sum (bracket2, pwrithe,
+// pjonespoly, crossingorder, defaultmemorylimit), bracketweb.cpp the plain sum it is
+// checked against (webcompare, sortweb, printweb, bracketweb).
 #pragma once
 
 #include <cstddef>
@@ -11,12 +15,12 @@
 #include <iosfwd>
 #include <vector>
 
-#include "laurent.h"
-#include "pd.h"
+#include "jones/laurent.h"
+#include "jones/pd.h"
 
 // <D> in A, normalised so that one circle has bracket 1; a split diagram carries one
 // factor -A^2 - A^-2 for every group of crossings beyond the first.  Throws BadInput when
-// the code breaks checkPD, LimitExceeded when a coefficient of a state would pass 128
+// the code breaks checkPD, LimitError when a coefficient of a state would pass 128
 // bits (a partial sum beyond 128 bits whose result fits is no reason), more
 // than 256 edge-ends are open at once, or the states would take more than memorylimit
 // bytes (by default a quarter of the machine's memory).
@@ -49,7 +53,7 @@ void printweb(std::ostream& out, const std::vector<std::vector<weblabel>>& web,
               std::int32_t nweb);
 // The state sum exactly as first described (a vector of pairs per state, merge sort after
 // every crossing); slow, kept to check bracket2 against and to sum the codes that are not
-// planar.  Throws BadInput when the code breaks checkPD, LimitExceeded when the states
+// planar.  Throws BadInput when the code breaks checkPD, LimitError when the states
 // would take more than memorylimit bytes (by default a quarter of the machine's memory).
 poly bracketweb(const PD& p);
 poly bracketweb(const PD& p, std::size_t memorylimit);

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <iostream>
 
-#include "bracket.h"
-#include "errors.h"
+#include "jones/bracket.h"
+#include "jones/errors.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ poly bracketweb(const PD& p, std::size_t memorylimit)
         const std::size_t need =
             2 * statebytes(web, polys) + 2 * nweb * (4 * sizeof(weblabel) + sizeof(Web) + sizeof(poly));
         if (need > memorylimit)
-            throw LimitExceeded("bracketweb: the state sum needs more than " + std::to_string(memorylimit >> 20) +
+            throw LimitError("bracketweb: the state sum needs more than " + std::to_string(memorylimit >> 20) +
                                 " MiB (" + std::to_string(nweb) + " states of " +
                                 std::to_string(2 * static_cast<std::size_t>(webns[0])) + " open edge-ends)");
         web.resize(2 * nweb);
@@ -228,6 +228,6 @@ poly bracketweb(const PD& p, std::size_t memorylimit)
         polys.resize(static_cast<std::size_t>(count));
     }
     if (web.size() != 1 || webns[0] != 0)
-        throw InternalBug("bracketweb: the sum did not end in one closed state");
+        throw InternalError("bracketweb: the sum did not end in one closed state");
     return polys[0];
 }

@@ -23,7 +23,7 @@
 // the order of the knot that keeps its open edges fewest (exact over the subsets of
 // knot crossings), each block in the order the greedy rule sweeps it from its open side.
 // A cable then opens about n ends per open knot edge: 24 for that 4-cable.
-#include "cable.h"
+#include "jones/cable.h"
 
 #include <algorithm>
 #include <array>
@@ -33,8 +33,8 @@
 #include <utility>
 #include <vector>
 
-#include "bracket.h"
-#include "errors.h"
+#include "jones/bracket.h"
+#include "jones/errors.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ struct link cablelink(const code& c, std::int32_t count)
     else if (wtotal * cablebytespercrossing > defaultmemorylimit())
         why = "more than memory holds";
     if (why != nullptr)
-        throw LimitExceeded("cablelink: the " + std::to_string(count) + "-cable is too large: " +
+        throw LimitError("cablelink: the " + std::to_string(count) + "-cable is too large: " +
                             coefftext(static_cast<coeff>(wtotal)) + " crossings, " + why);
     const auto length = static_cast<std::int64_t>(wlength);
     const auto total = static_cast<std::int64_t>(wtotal);
@@ -287,7 +287,7 @@ poly multijonespoly(const code& c, std::int32_t n)
     // leaves at least two of its edges with one end absorbed: 2(n - 2) ends are open,
     // beyond the 256 of the state sum once n > 130.
     if (n > maxcablestrands)
-        throw LimitExceeded("multijonespoly: the " + std::to_string(n) +
+        throw LimitError("multijonespoly: the " + std::to_string(n) +
                             "-cable is too large: its strands open at least " +
                             std::to_string(2 * (std::int64_t{n} - 2)) +
                             " edge-ends at once in the state sum, which holds 256");

@@ -24,13 +24,13 @@ public:
 
 // The input is sound but a result does not fit the types that hold it
 // (a coefficient beyond 64 bits, a table too small).
-class LimitExceeded : public JonesError {
+class LimitError : public JonesError {
 public:
     using JonesError::JonesError;
 };
 
 // A state the code believes impossible: a bug of the library, never of the input.
-class InternalBug : public JonesError {
+class InternalError : public JonesError {
 public:
     using JonesError::JonesError;
 };

@@ -6,12 +6,12 @@
 // operation indexes tables by crossing number and assumes each crossing is met exactly
 // once over and once under.  The conversions place every passage's incoming and
 // outgoing edge at the PD positions its kind of passage takes (see code2PD in gauss.h).
-#include "gauss.h"
+#include "jones/gauss.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "errors.h"
+#include "jones/errors.h"
 
 CrossingTable crossings;
 
@@ -78,7 +78,7 @@ void CrossingTable::init(std::int32_t sz)
     if (sz <= crosssz)
         return;
     if (sz > maxcodecrossings)
-        throw LimitExceeded("initcrossings: " + num(sz) + " crossing numbers do not fit 32-bit elements");
+        throw LimitError("initcrossings: " + num(sz) + " crossing numbers do not fit 32-bit elements");
     table.assign(static_cast<std::size_t>(sz) * 6, crossing{});
     for (std::int32_t i = 0; i < sz; ++i)
         for (std::int32_t j = 0; j < 6; ++j)
@@ -90,7 +90,7 @@ void CrossingTable::init(std::int32_t sz)
 const crossing& CrossingTable::at(codeelem v, const char* where) const
 {
     if (v >= table.size())
-        throw LimitExceeded(std::string(where) + ": crossing " + num(v / 6 + 1) +
+        throw LimitError(std::string(where) + ": crossing " + num(v / 6 + 1) +
                             " is beyond the crossing table of " + num(crosssz) +
                             " crossing numbers (initcrossings)");
     return table[v];
@@ -159,7 +159,7 @@ code parsecode(std::string_view text)
             if (v == 0)
                 throw BadInput(where + " has crossing number 0; crossings are numbered from 1");
             if (v > maxcodecrossings)
-                throw LimitExceeded(where + ": crossing number beyond " + num(maxcodecrossings));
+                throw LimitError(where + ": crossing number beyond " + num(maxcodecrossings));
             hasnum = true;
             value += 6 * (v - 1);
         } else if (ch == '+' || ch == '-') {
@@ -189,7 +189,7 @@ code parsecode(std::string_view text)
         throw BadInput("parsecode: odd number of passages (" + num(static_cast<std::int64_t>(c.code.size())) +
                        "); every crossing is passed twice");
     if (static_cast<std::int64_t>(c.code.size() / 2) > maxcodecrossings)
-        throw LimitExceeded("parsecode: more than " + num(maxcodecrossings) + " crossings");
+        throw LimitError("parsecode: more than " + num(maxcodecrossings) + " crossings");
     c.n = static_cast<std::int32_t>(c.code.size() / 2);
     checkcode(c, "parsecode");
     return c;
@@ -299,7 +299,7 @@ PD link2PD(const struct link& l)
     if (all.size() % 2 != 0)
         throw BadInput("link2PD: odd number of passages (" + num(static_cast<std::int64_t>(all.size())) + ")");
     if (all.size() > static_cast<std::size_t>(INT32_MAX))
-        throw LimitExceeded("link2PD: more edges than 32-bit labels hold");
+        throw LimitError("link2PD: more edges than 32-bit labels hold");
     const auto ncross = static_cast<std::int32_t>(all.size() / 2);
     std::vector<std::int32_t> over, under;
     countpassages(all, ncross, "link2PD", over, under);

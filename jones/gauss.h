@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pd.h"
+#include "jones/pd.h"
 
 enum class position : std::uint8_t { O = 0, U = 1 };
 
@@ -48,7 +48,7 @@ struct crossing {
 
 // The decoding table: entry 6i + j is (n = i, p = j / 3, s = j mod 3 - 1), for crossing
 // numbers 0..crosssz-1.  Every code operation decodes through `at`, which refuses an
-// element beyond the table (LimitExceeded naming the caller), so a code may only use
+// element beyond the table (LimitError naming the caller), so a code may only use
 // crossing numbers below crosssz.  Set up by initcrossings; it never shrinks.
 struct CrossingTable {
     std::vector<crossing> table;
@@ -86,7 +86,7 @@ struct link {
 // accepted), a passage without a crossing number
 // or with two, a crossing number 0, two sign characters on one passage, an odd number of
 // passages, a crossing number beyond n or missing, a crossing passed twice over or twice
-// under; LimitExceeded beyond maxcodecrossings.
+// under; LimitError beyond maxcodecrossings.
 code parsecode(std::string_view text);
 
 // Checks that c is a knot code: 2n elements, every crossing 0..n-1 passed exactly once

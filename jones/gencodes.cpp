@@ -8,13 +8,13 @@
 // one code per class; since the elements are tried in increasing order, the codes come
 // out sorted.  A placement that repeats the previous passage's crossing is cut at once:
 // every completion of it has a loop.
-#include "gencodes.h"
+#include "jones/gencodes.h"
 
 #include <algorithm>
 #include <iostream>
 #include <string>
 
-#include "errors.h"
+#include "jones/errors.h"
 
 CodeOptions codeoptions;
 
@@ -338,7 +338,7 @@ std::vector<code> gencodes(std::int32_t sz, std::size_t& count)
 std::vector<code> genallcodes(std::int32_t sz, knot& range, std::ostream& err)
 {
     if (sz < 0 || sz > 62)
-        throw LimitExceeded("genallcodes: sign bits of " + std::to_string(sz) + " crossings do not fit a knot index");
+        throw LimitError("genallcodes: sign bits of " + std::to_string(sz) + " crossings do not fit a knot index");
     std::vector<code> all;
     for (std::int32_t k = 0; k <= sz; ++k) {
         std::size_t count = 0;
@@ -346,7 +346,7 @@ std::vector<code> genallcodes(std::int32_t sz, knot& range, std::ostream& err)
         all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     if (all.size() > (UINT64_MAX >> sz))
-        throw LimitExceeded("genallcodes: the index range does not fit a knot index");
+        throw LimitError("genallcodes: the index range does not fit a knot index");
     range = static_cast<knot>(all.size()) << sz;
     return all;
 }

@@ -13,7 +13,7 @@
 #include <iosfwd>
 #include <vector>
 
-#include "gauss.h"
+#include "jones/gauss.h"
 
 // Most codes gencodes keeps; beyond it the enumeration stops with the message
 // "Array space exhausted\n" on its error stream, keeping the codes found so far.  The list
@@ -72,7 +72,7 @@ bool addcode(std::vector<code>& codes, const std::vector<codeelem>& avail, std::
              code& building, std::int32_t sz, std::int32_t navail, std::int32_t depth, std::ostream& err);
 
 // The lists of gencodes for 0, 1, ..., sz crossings, one after the other; range receives
-// the number of indices: (number of codes) x 2^sz.  Throws LimitExceeded when that does
+// the number of indices: (number of codes) x 2^sz.  Throws LimitError when that does
 // not fit a `knot`.
 std::vector<code> genallcodes(std::int32_t sz, knot& range);
 std::vector<code> genallcodes(std::int32_t sz, knot& range, std::ostream& err);

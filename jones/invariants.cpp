@@ -25,14 +25,14 @@
 // matrices, slower even than the plain expansion: the merged sums are large polynomials
 // multiplied again at every row, while the products along one branch stay a few terms
 // long.
-#include "invariants.h"
+#include "jones/invariants.h"
 
 #include <algorithm>
 #include <bit>
 #include <string>
 
-#include "bracket.h"
-#include "errors.h"
+#include "jones/bracket.h"
+#include "jones/errors.h"
 
 namespace {
 
@@ -291,7 +291,7 @@ twopoly genalexander(const code& c)
     if (c.n == 0)
         return twopoly{};
     if (2 * std::int64_t{c.n} > maxdetsize)
-        throw LimitExceeded("genalexander: " + num(c.n) + " crossings give a matrix beyond " +
+        throw LimitError("genalexander: " + num(c.n) + " crossings give a matrix beyond " +
                             num(maxdetsize) + " columns");
     const AlexConstants k;
     const auto m = static_cast<std::size_t>(2 * c.n);
@@ -309,7 +309,7 @@ twopoly pgenalexander(const PD& p)
     if (p.n == 0)
         return twopoly{};
     if (2 * std::int64_t{p.n} > maxdetsize)
-        throw LimitExceeded("pgenalexander: " + num(p.n) + " crossings give a matrix beyond " +
+        throw LimitError("pgenalexander: " + num(p.n) + " crossings give a matrix beyond " +
                             num(maxdetsize) + " columns");
     const AlexConstants k;
     const auto m = static_cast<std::size_t>(2 * p.n);
@@ -351,7 +351,7 @@ coeff mulchecked(coeff a, coeff b)
 {
     coeff r;
     if (__builtin_mul_overflow(a, b, &r))
-        throw LimitExceeded("det: a coefficient beyond 128 bits");
+        throw LimitError("det: a coefficient beyond 128 bits");
     return r;
 }
 
@@ -359,7 +359,7 @@ coeff addchecked(coeff a, coeff b)
 {
     coeff r;
     if (__builtin_add_overflow(a, b, &r))
-        throw LimitExceeded("det: a coefficient beyond 128 bits");
+        throw LimitError("det: a coefficient beyond 128 bits");
     return r;
 }
 
@@ -407,7 +407,7 @@ struct DetRun {
 void DetRun::expand(std::size_t d, std::uint64_t used, bool odd)
 {
     if (++nodes > maxdetnodes)
-        throw LimitExceeded("det: more than " + num(static_cast<std::int64_t>(maxdetnodes)) +
+        throw LimitError("det: more than " + num(static_cast<std::int64_t>(maxdetnodes)) +
                             " partial expansions");
     if (d == m) {
         for (const Term& x : partial[d]) {
@@ -436,7 +436,7 @@ void DetRun::expand(std::size_t d, std::uint64_t used, bool odd)
 twopoly det(const twomatrix& a, std::int32_t m, const twopoly* zero)
 {
     if (m < 0 || m > maxdetsize)
-        throw LimitExceeded("det: a matrix of size " + num(m) + " is beyond " + num(maxdetsize));
+        throw LimitError("det: a matrix of size " + num(m) + " is beyond " + num(maxdetsize));
     if (a.size() != static_cast<std::size_t>(m))
         throw BadInput("det: the matrix has " + num(static_cast<std::int64_t>(a.size())) + " rows, not " + num(m));
     DetRun run;
@@ -469,7 +469,7 @@ twopoly det(const twomatrix& a, std::int32_t m, const twopoly* zero)
     }
     const std::int64_t width = shi - slo + 1, height = thi - tlo + 1;
     if (width > maxdetgrid || height > maxdetgrid || width * height > maxdetgrid)
-        throw LimitExceeded("det: exponents span more than " + num(maxdetgrid) + " monomials");
+        throw LimitError("det: exponents span more than " + num(maxdetgrid) + " monomials");
     run.slo = slo, run.tlo = tlo, run.width = width;
     run.sum.assign(static_cast<std::size_t>(width * height), 0);
     run.partial.resize(run.m + 1);
@@ -534,7 +534,7 @@ twopoly genalexhmirror(const twopoly& p)
         terms.push_back(jonesmirror(*it));
     const std::int64_t m = std::int64_t{1} - p.n - p.m;
     if (m < INT32_MIN || m > INT32_MAX)
-        throw LimitExceeded("genalexhmirror: exponent beyond 32 bits");
+        throw LimitError("genalexhmirror: exponent beyond 32 bits");
     return twopoly(std::move(terms), static_cast<std::int32_t>(m));
 }
 

@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "gauss.h"
-#include "laurent.h"
-#include "pd.h"
+#include "jones/gauss.h"
+#include "jones/laurent.h"
+#include "jones/pd.h"
 
 // The Jones polynomial in A (t = A^-4) through the recursive `bracket`, and through
 // code2PD and the state sum `bracket2`; both are (-A^3)^(-w) <D> with w = writhe(c).
@@ -40,7 +40,7 @@ std::int32_t Jinvar(const code& c);
 // The generalised Alexander polynomial, from the code's own passages (one relation per
 // passage) or from a PD code (two relations per crossing, signs read by pxsign).  A code
 // without crossings gives the zero polynomial.  pgenalexander throws BadInput for a PD
-// that breaks checkPD or has a crossing of sign 0; both throw LimitExceeded beyond what
+// that breaks checkPD or has a crossing of sign 0; both throw LimitError beyond what
 // `det` takes.
 twopoly genalexander(const code& c);
 twopoly pgenalexander(const PD& p);
@@ -59,7 +59,7 @@ constexpr std::int64_t maxdetgrid = std::int64_t{1} << 24;
 // The determinant of the m x m matrix a: the permutation expansion over the non-zero
 // entries, depth first, keeping the product of the rows so far and cutting a branch as
 // soon as a later row has no free non-zero column.  The result spans the whole box of
-// exponents its terms could reach (zero coefficients included).  Throws LimitExceeded
+// exponents its terms could reach (zero coefficients included).  Throws LimitError
 // beyond the bounds above.
 twopoly det(const twomatrix& a, std::int32_t m, const twopoly* zero);
 

@@ -2,15 +2,15 @@
 //
 // Every operation builds a fresh value and leaves its arguments alone.  Sums and
 // products of coefficients go through `addc`/`mulc`, which test for overflow before it
-// happens and throw LimitExceeded instead of wrapping.
-#include "laurent.h"
+// happens and throw LimitError instead of wrapping.
+#include "jones/laurent.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 
-#include "errors.h"
+#include "jones/errors.h"
 
 PascalTriangle pascaltriangle;
 
@@ -37,7 +37,7 @@ coeff addc(coeff a, coeff b, const char* where)
 {
     coeff r;
     if (__builtin_add_overflow(a, b, &r))
-        throw LimitExceeded(std::string(where) + ": coefficient beyond 128 bits");
+        throw LimitError(std::string(where) + ": coefficient beyond 128 bits");
     return r;
 }
 
@@ -45,14 +45,14 @@ coeff mulc(coeff a, coeff b, const char* where)
 {
     coeff r;
     if (__builtin_mul_overflow(a, b, &r))
-        throw LimitExceeded(std::string(where) + ": coefficient beyond 128 bits");
+        throw LimitError(std::string(where) + ": coefficient beyond 128 bits");
     return r;
 }
 
 std::int32_t expcheck(std::int64_t e, const char* where)
 {
     if (e < INT32_MIN || e > INT32_MAX)
-        throw LimitExceeded(std::string(where) + ": exponent beyond 32 bits");
+        throw LimitError(std::string(where) + ": exponent beyond 32 bits");
     return static_cast<std::int32_t>(e);
 }
 
@@ -153,7 +153,7 @@ poly loopspoly(std::int32_t k)
         throw BadInput("loopspoly: " + std::to_string(k) + " loops, the binomial table has " +
                        std::to_string(pascaltriangle.rows) + " rows");
     if (static_cast<std::size_t>(k) >= pascaltriangle.entries.size())
-        throw LimitExceeded("loopspoly: coefficients of (-A^2-A^-2)^" + std::to_string(k) +
+        throw LimitError("loopspoly: coefficients of (-A^2-A^-2)^" + std::to_string(k) +
                             " beyond 128 bits");
     // delta^k = (-1)^k sum_i C(k,i) A^(4i-2k): entry 4i of a window starting at -2k.
     const auto& row = pascaltriangle.entries[static_cast<std::size_t>(k)];
@@ -190,7 +190,7 @@ void shiftpoly(poly& p, std::int64_t e, bool negate)
 {
     p.m = expcheck(std::int64_t{p.m} + e, "shiftpoly");
     if (std::int64_t{p.m} + p.n - 1 > INT32_MAX)
-        throw LimitExceeded("shiftpoly: exponent beyond 32 bits");
+        throw LimitError("shiftpoly: exponent beyond 32 bits");
     if (negate)
         for (coeff& c : p.coeffs)
             c = -c; // |c| <= INT64_MAX always holds: the checks never let INT64_MIN form
@@ -323,7 +323,7 @@ coeff nCr(std::int32_t n, std::int32_t r)
         }
         const coeff g = x;
         if (__builtin_mul_overflow(c / g, (n - i) / ((i + 1) / g), &c))
-            throw LimitExceeded("nCr: C(" + std::to_string(n) + "," + std::to_string(r) +
+            throw LimitError("nCr: C(" + std::to_string(n) + "," + std::to_string(r) +
                                 ") beyond 128 bits");
     }
     return c;

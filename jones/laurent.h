@@ -10,7 +10,7 @@
 //
 // Width.  Coefficients are 128-bit: the Jones polynomials of braids of a few hundred
 // crossings have coefficients beyond 64 bits.  Every sum and product is checked before it
-// is formed (`__builtin_*_overflow`); a result beyond 128 bits throws LimitExceeded
+// is formed (`__builtin_*_overflow`); a result beyond 128 bits throws LimitError
 // instead of wrapping, because a wrapped coefficient is a wrong answer that looks right.
 // `coefftext` writes one in decimal (the standard library has no text form for it).
 #pragma once
@@ -70,7 +70,7 @@ int comparetwopoly(const twopoly& a, const twopoly& b);
 
 // The table of binomial coefficients C(i, j) read by `loopspoly`.  `rows` is the number of
 // rows asked for; entries are 128-bit, so only the rows whose every entry fits are stored
-// (rows 0..130); asking loopspoly for a larger row than that throws LimitExceeded.
+// (rows 0..130); asking loopspoly for a larger row than that throws LimitError.
 struct PascalTriangle {
     std::int32_t rows = 0;
     std::vector<std::vector<coeff>> entries;
@@ -80,7 +80,7 @@ struct PascalTriangle {
 extern PascalTriangle pascaltriangle;
 
 void initpascal(std::int32_t rows);
-// C(n, r), exact; throws LimitExceeded beyond 128 bits and BadInput for n < 0.
+// C(n, r), exact; throws LimitError beyond 128 bits and BadInput for n < 0.
 // C(n, r) = 0 for r < 0 or r > n.
 coeff nCr(std::int32_t n, std::int32_t r);
 

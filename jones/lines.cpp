@@ -5,7 +5,7 @@
 // any length.  This reader takes the characters from the stream buffer, stops storing at
 // the bound, and lets an allocation failure through to the reading loop, which reports it
 // for that line and goes on with the next.
-#include "lines.h"
+#include "jones/lines.h"
 
 #include <algorithm>
 #include <cerrno>

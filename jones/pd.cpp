@@ -4,14 +4,14 @@
 // digits is one label, everything else separates.  It rejects a crossing that does not
 // get exactly four labels, because the missing or extra positions have no meaning;
 // whether the labels pair up is left to `checkPD`, which the state sum calls.
-#include "pd.h"
+#include "jones/pd.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
 
-#include "errors.h"
+#include "jones/errors.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "bracket.h"
-#include "gauss.h"
-#include "gencodes.h"
-#include "invariants.h"
-#include "laurent.h"
+#include "jones/bracket.h"
+#include "jones/gauss.h"
+#include "jones/gencodes.h"
+#include "jones/invariants.h"
+#include "jones/laurent.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "bracket.h"
-#include "cable.h"
-#include "errors.h"
+#include "jones/bracket.h"
+#include "jones/cable.h"
+#include "jones/errors.h"
 
 namespace {
 

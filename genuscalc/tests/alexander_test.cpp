@@ -1,9 +1,9 @@
 // The Alexander polynomial, checked against known polynomials of torus knots and
 // links and against an exact determinant written here (fraction-free Bareiss
 // elimination over GMP integers), on whole reports of the program.
-#include "alexander.h"
-#include "report.h"
-#include "seifert.h"
+#include "genuscalc/alexander.h"
+#include "genuscalc/report.h"
+#include "genuscalc/seifert.h"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The reader of both notations: regions read, lines written, failures raised.
 // Expected values are worked out by hand from the notation rules.
-#include "errors.h"
-#include "messages.h"
-#include "pretzel.h"
-#include "report.h"
+#include "genuscalc/errors.h"
+#include "genuscalc/messages.h"
+#include "genuscalc/reader.h"
+#include "genuscalc/report.h"
 
 #include <gtest/gtest.h>
 

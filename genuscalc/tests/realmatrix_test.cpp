@@ -1,7 +1,7 @@
 // Real matrices: shape errors, pivoting rules, determinant, solution of systems
 // and rounding.  Expected values are hand-computed.
-#include "errors.h"
-#include "realmatrix.h"
+#include "genuscalc/errors.h"
+#include "genuscalc/realmatrix.h"
 
 #include <gtest/gtest.h>
 

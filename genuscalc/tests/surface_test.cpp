@@ -1,9 +1,9 @@
 // Strand permutation, components, pieces, genus and Seifert matrix of small
 // diagrams whose values are worked out by hand (strands followed region by
 // region, loops read off the picture of discs and bands).
-#include "errors.h"
-#include "permutation.h"
-#include "seifert.h"
+#include "genuscalc/errors.h"
+#include "genuscalc/permutation.h"
+#include "genuscalc/seifert.h"
 
 #include <gtest/gtest.h>
 

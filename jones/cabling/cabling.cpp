@@ -6,14 +6,14 @@
 // was running.  Everything the failed step built is owned by values on the unwound stack,
 // so its memory is back before the error line is written and the next line starts clean.
 // A failed output stream ends the run: nothing more can be delivered.
-#include "cabling.h"
+#include "jones/cabling/cabling.h"
 
 #include <iostream>
 #include <new>
 #include <string>
 
-#include "cable.h"
-#include "errors.h"
+#include "jones/cable.h"
+#include "jones/errors.h"
 
 std::optional<int> parsecablecount(std::string_view arg)
 {

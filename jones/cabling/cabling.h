@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lines.h"
+#include "jones/lines.h"
 
 // Exit statuses.
 constexpr int cablingeof = 1;      // the input ran out (the only way a run of codes ends)

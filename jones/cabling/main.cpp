@@ -4,10 +4,10 @@
 #include <iostream>
 #include <new>
 
-#include "cabling.h"
-#include "gauss.h"
-#include "laurent.h"
-#include "lines.h"
+#include "jones/cabling/cabling.h"
+#include "jones/gauss.h"
+#include "jones/laurent.h"
+#include "jones/lines.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <new>
 
-#include "laurent.h"
-#include "lines.h"
-#include "pdjones.h"
+#include "jones/laurent.h"
+#include "jones/lines.h"
+#include "jones/pdjones/pdjones.h"
 
 namespace {
 

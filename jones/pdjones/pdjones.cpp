@@ -6,14 +6,14 @@
 // step that was running.  Everything the failed step built is owned by values on the
 // unwound stack, so its memory is back before the error line is written and the next
 // line starts clean.  A failed output stream ends the run: nothing more can be delivered.
-#include "pdjones.h"
+#include "jones/pdjones/pdjones.h"
 
 #include <iostream>
 #include <new>
 #include <string>
 
-#include "bracket.h"
-#include "errors.h"
+#include "jones/bracket.h"
+#include "jones/errors.h"
 
 int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes)
 {

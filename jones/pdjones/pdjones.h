@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iosfwd>
 
-#include "lines.h"
+#include "jones/lines.h"
 
 // Exit statuses.
 constexpr int pdjonesstopped = 0;  // a line without a PD code ended the run

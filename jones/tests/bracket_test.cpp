@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
-#include "bracket.h"
-#include "errors.h"
-#include "gauss.h"
-#include "census.h"
+#include "jones/bracket.h"
+#include "jones/errors.h"
+#include "jones/gauss.h"
+#include "jones/tests/census.h"
 
 namespace {
 
@@ -378,7 +378,7 @@ TEST_F(Bracket, MemoryLimit)
     try {
         bracket2(torus(10), std::size_t{1} << 20);
         ADD_FAILURE() << "no exception";
-    } catch (const LimitExceeded& e) {
+    } catch (const LimitError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("bracket2: the state sum needs more than 1 MiB (", 0), 0U) << e.what();
     }
     const PD t89 = torus(8);
@@ -400,7 +400,7 @@ TEST_F(Bracket, MemoryLimitOfCodesThatAreNotPlanar)
         try {
             viabracket2 ? bracket2(p, 4096) : bracketweb(p, 4096);
             ADD_FAILURE() << "no exception";
-        } catch (const LimitExceeded& e) {
+        } catch (const LimitError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("bracketweb: the state sum needs more than 0 MiB (", 0), 0U)
                 << e.what();
         }
@@ -445,7 +445,7 @@ TEST_F(Bracket, SplitKinksUpTo128Bits)
     try {
         pjonespoly(kinks(132));
         ADD_FAILURE() << "no exception";
-    } catch (const LimitExceeded& e) {
+    } catch (const LimitError& e) {
         EXPECT_STREQ(e.what(), "bracket2: a coefficient of the state sum passes 128 bits");
     }
 }

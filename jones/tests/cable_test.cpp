@@ -7,10 +7,10 @@
 #include <sstream>
 #include <vector>
 
-#include "bracket.h"
-#include "cable.h"
-#include "errors.h"
-#include "census.h"
+#include "jones/bracket.h"
+#include "jones/cable.h"
+#include "jones/errors.h"
+#include "jones/tests/census.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST_F(Cable, BadInput)
     broken.code[1] = broken.code[0]; // crossing 1 passed over twice
     EXPECT_THROW(multijonespoly(broken, 2), BadInput);
     // A cable whose crossing numbers do not fit a code element.
-    EXPECT_THROW(cablelink(parsecode("O1+U2+O3+U1+O2+U3+"), 100000), LimitExceeded);
+    EXPECT_THROW(cablelink(parsecode("O1+U2+O3+U1+O2+U3+"), 100000), LimitError);
 }
 
 TEST_F(Cable, CablesTooLargeAreRefusedBeforeTheyAreBuilt)
@@ -129,7 +129,7 @@ TEST_F(Cable, CablesTooLargeAreRefusedBeforeTheyAreBuilt)
         try {
             multijonespoly(trefoil, c.n);
             ADD_FAILURE() << "no exception";
-        } catch (const LimitExceeded& e) {
+        } catch (const LimitError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
@@ -149,7 +149,7 @@ TEST_F(Cable, CablesTooLargeAreRefusedBeforeTheyAreBuilt)
         try {
             cablelink(trefoil, c.n);
             ADD_FAILURE() << "no exception";
-        } catch (const LimitExceeded& e) {
+        } catch (const LimitError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "bracket.h"
-#include "errors.h"
-#include "gauss.h"
-#include "laurent.h"
-#include "pd.h"
-#include "census.h"
+#include "jones/bracket.h"
+#include "jones/errors.h"
+#include "jones/gauss.h"
+#include "jones/laurent.h"
+#include "jones/pd.h"
+#include "jones/tests/census.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(Gauss, TableDecodesEveryElementValue)
     EXPECT_EQ(crossings.at(0, "t"), (crossing{0, position::O, -1}));
     EXPECT_EQ(crossings.at(6 * 7 + 5, "t"), (crossing{7, position::U, 1}));
     EXPECT_EQ(crossings.at(6 * 4999 + 4, "t"), (crossing{4999, position::U, 0}));
-    EXPECT_THROW(crossings.at(6 * 5000, "t"), LimitExceeded);
+    EXPECT_THROW(crossings.at(6 * 5000, "t"), LimitError);
     initcrossings(10); // never shrinks
     EXPECT_EQ(crossings.crosssz, 5000);
     EXPECT_EQ(makeelem(7, position::U, 1), 6u * 7 + 5);
@@ -89,7 +89,7 @@ TEST_F(Gauss, ParserRejectsTextThatIsNoKnotCode)
     struct Case {
         const char* text;
         const char* message;
-        bool limit; // LimitExceeded rather than BadInput
+        bool limit; // LimitError rather than BadInput
     };
     const Case cases[] = {
         {"O1+U2+O1-", "odd number of passages", false},
@@ -117,7 +117,7 @@ TEST_F(Gauss, ParserRejectsTextThatIsNoKnotCode)
         try {
             parsecode(k.text);
             ADD_FAILURE() << "accepted";
-        } catch (const LimitExceeded& e) {
+        } catch (const LimitError& e) {
             EXPECT_TRUE(k.limit);
             EXPECT_NE(std::string(e.what()).find(k.message), std::string::npos) << e.what();
         } catch (const BadInput& e) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "gauss.h"
-#include "gencodes.h"
+#include "jones/errors.h"
+#include "jones/gauss.h"
+#include "jones/gencodes.h"
 
 namespace {
 

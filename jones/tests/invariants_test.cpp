@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "bracket.h"
-#include "errors.h"
-#include "gauss.h"
-#include "invariants.h"
-#include "laurent.h"
-#include "pd.h"
-#include "census.h"
+#include "jones/bracket.h"
+#include "jones/errors.h"
+#include "jones/gauss.h"
+#include "jones/invariants.h"
+#include "jones/laurent.h"
+#include "jones/pd.h"
+#include "jones/tests/census.h"
 
 namespace {
 
@@ -248,11 +248,11 @@ TEST_F(Invariants, DeterminantAgreesWithThePermutationExpansion)
             EXPECT_EQ(coeffmap(det(a, m, &zero)), coeffmap(detperm(a, m, &zero)));
         }
     const twomatrix big(65, std::vector<const twopoly*>(65, &zero));
-    EXPECT_THROW(det(big, 65, &zero), LimitExceeded);
+    EXPECT_THROW(det(big, 65, &zero), LimitError);
     // Entries s^-(2^23) and s^(2^23) in one row: products span more monomials than the
     // sum's grid may hold.
     const twopoly low{{poly({1}, -(1 << 23))}, 0}, high{{poly({1}, 1 << 23)}, 0};
-    EXPECT_THROW(det(twomatrix{{&low, &high}, {&values[0], &values[0]}}, 2, &zero), LimitExceeded);
+    EXPECT_THROW(det(twomatrix{{&low, &high}, {&values[0], &values[0]}}, 2, &zero), LimitError);
 }
 
 TEST_F(Invariants, MirrorsAreInvolutions)

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "errors.h"
-#include "laurent.h"
+#include "jones/errors.h"
+#include "jones/laurent.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(Laurent, LoopFactorIsPowerOfDelta)
         d = multpoly(d, loopspoly(1));
         ASSERT_EQ(comparepoly(loopspoly(k), d), 0) << "k = " << k;
     }
-    EXPECT_THROW(loopspoly(131), LimitExceeded);
+    EXPECT_THROW(loopspoly(131), LimitError);
     EXPECT_THROW(loopspoly(5200), BadInput);
 }
 
@@ -83,8 +83,8 @@ TEST(Laurent, Compare)
 TEST(Laurent, CoefficientsNeverWrap)
 {
     const coeff big = static_cast<coeff>(~static_cast<unsigned __int128>(0) >> 1); // 2^127 - 1
-    EXPECT_THROW(addpoly(P({big}, 0), P({1}, 0)), LimitExceeded);
-    EXPECT_THROW(multpoly(P({big / 2 + 1}, 0), P({2}, 0)), LimitExceeded);
+    EXPECT_THROW(addpoly(P({big}, 0), P({1}, 0)), LimitError);
+    EXPECT_THROW(multpoly(P({big / 2 + 1}, 0), P({2}, 0)), LimitError);
     EXPECT_EQ(coefftext(big), "170141183460469231731687303715884105727");
     EXPECT_EQ(coefftext(-big - 1), "-170141183460469231731687303715884105728");
     EXPECT_EQ(plainpoly(P({big}, 2)), "+170141183460469231731687303715884105727A^2");
@@ -101,7 +101,7 @@ TEST(Laurent, Binomials)
     EXPECT_EQ(coefftext(nCr(66, 33)), "7219428434016265740");
     EXPECT_EQ(coefftext(nCr(130, 65)), "95067625827960698145584333020095113100");
     EXPECT_EQ(pascaltriangle.entries[130][65], nCr(130, 65));
-    EXPECT_THROW(nCr(200, 100), LimitExceeded);
+    EXPECT_THROW(nCr(200, 100), LimitError);
 }
 
 TEST(Laurent, TextForms)

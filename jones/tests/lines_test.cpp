@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "lines.h"
+#include "jones/lines.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "errors.h"
-#include "pd.h"
+#include "jones/errors.h"
+#include "jones/pd.h"
 
 namespace {
 

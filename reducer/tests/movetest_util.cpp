@@ -1,9 +1,9 @@
 #include "movetest_util.h"
 
-#include "bracket.h"
+#include "jones/bracket.h"
 #include "flype.h"
-#include "laurent.h"
-#include "pd.h"
+#include "jones/laurent.h"
+#include "jones/pd.h"
 
 #include <cstdlib>
 #include <fstream>

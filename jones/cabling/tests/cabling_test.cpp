@@ -6,11 +6,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "cabling.h"
-#include "failalloc.h"
-#include "gauss.h"
-#include "laurent.h"
-#include "streams.h"
+#include "jones/cabling/cabling.h"
+#include "jones/tests/support/failalloc.h"
+#include "jones/gauss.h"
+#include "jones/laurent.h"
+#include "jones/tests/support/streams.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "failalloc.h"
-#include "laurent.h"
-#include "pdjones.h"
-#include "streams.h"
+#include "jones/tests/support/failalloc.h"
+#include "jones/laurent.h"
+#include "jones/pdjones/pdjones.h"
+#include "jones/tests/support/streams.h"
 
 namespace {
 

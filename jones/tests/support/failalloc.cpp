@@ -3,7 +3,7 @@
 //
 // The counter is one global record, touched only by the allocation functions and the
 // three calls of the header; tests are single-threaded.
-#include "failalloc.h"
+#include "jones/tests/support/failalloc.h"
 
 #include <gtest/gtest.h>
 

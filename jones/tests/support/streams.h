@@ -4,7 +4,7 @@
 #include <streambuf>
 #include <string>
 
-#include "lines.h"
+#include "jones/lines.h"
 
 namespace streams {
 
