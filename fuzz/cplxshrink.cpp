@@ -16,7 +16,7 @@
 
 #include "fuzzcheck.h"
 #include "parisetup.h"
-#include "reduce.h"
+#include "plugins/cplxshrink/reduce.h"
 
 extern "C" GEN reduce_s_complex(long n, GEN counts, GEN lists, GEN entry_counts, long flags);
 

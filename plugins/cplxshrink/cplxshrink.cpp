@@ -14,7 +14,7 @@
 
 #include <csignal>
 
-#include "reduce.h"
+#include "plugins/cplxshrink/reduce.h"
 
 using namespace cplxshrink;
 

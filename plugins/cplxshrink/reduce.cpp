@@ -10,7 +10,7 @@
 // unit at generator 2, and cancelling leaves C_0 = Z, C_1 = 0.  The column operation
 // is a change of basis of C_{k-1} whose matching row operation on d_{k-2} would
 // touch only row i2, which the cancellation erases anyway.
-#include "reduce.h"
+#include "plugins/cplxshrink/reduce.h"
 
 #include <limits>
 #include <memory>

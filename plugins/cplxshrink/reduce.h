@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "store.h"
+#include "plugins/cplxshrink/store.h"
 
 namespace cplxshrink {
 

@@ -13,7 +13,7 @@
 // would be too big) it fails before changing anything, so that a failed call leaves
 // a sound matrix; only running out of memory in the middle of a row or column sum
 // leaves the two copies out of step, which check_m_data then reports.
-#include "store.h"
+#include "plugins/cplxshrink/store.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "store.h"
+#include "plugins/cplxshrink/store.h"
 
 static int failures = 0;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "reduce.h"
+#include "plugins/cplxshrink/reduce.h"
 
 extern "C" GEN reduce_s_complex(long n, GEN counts, GEN lists, GEN entry_counts, long flags);
 
