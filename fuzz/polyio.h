@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "poly.h"
+#include "poly/poly.h"
 
 namespace fuzzing {
 

@@ -20,7 +20,7 @@
 // numbered crossing with a strand not yet walked); the code is the signed Gauss code of
 // that walk (see code_from).  The least code over all starts does not depend on how the
 // crossings were numbered.
-#include "poly.h"
+#include "poly/poly.h"
 
 #include <algorithm>
 

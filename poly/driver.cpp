@@ -1,7 +1,7 @@
 // The program: command line, the loop over knot files and blocks, result writing,
 // checkpoints and the restart run.
-#include "messages.h"
-#include "poly.h"
+#include "poly/messages.h"
+#include "poly/poly.h"
 
 #include <cerrno>
 #include <csignal>
@@ -30,7 +30,7 @@ void append_or_fail(PolyIo& io, std::ostream& out, std::string_view text) {
     } else {
         out << msg::kCannotWriteOutput << why << "\n";
     }
-    throw EndRun{-1};
+    throw EndOfRun{-1};
 }
 
 // Writes the record of a finished diagram: rows and derived lines to standard output,
@@ -50,14 +50,14 @@ void write_record(PolyState& s, PolyIo& io, std::ostream& out) {
     int derived = 1;
     try {
         derived = vpoly(s, lines, out);
-    } catch (const EndRun&) {
+    } catch (const EndOfRun&) {
         append_or_fail(io, out, record);
         throw;
     }
     if (derived != 0) {
         append_or_fail(io, out, record);
         out << msg::kVpolyFailed;
-        throw EndRun{1};
+        throw EndOfRun{1};
     }
     std::string text = "Jones    : " + lines.jones + "Alexander: " + lines.alexander + "vals:      ";
     for (std::size_t i = 0; i < lines.vals.size(); ++i) {
@@ -83,7 +83,7 @@ void write_results(PolyState& s, PolyIo& io, std::ostream& out) {
         s.cache = {}; // gives memory back for the message
         out << msg::kOutOfMemoryNotSaved << "the evaluation had finished, its results could not be written"
             << msg::kRestartLeftAsItWas;
-        throw EndRun{1};
+        throw EndOfRun{1};
     }
 }
 
@@ -110,7 +110,7 @@ void save_after_exhaustion(PolyState& s, PolyIo& io, std::ostream& out) {
     } else {
         out << msg::kOutOfMemoryNotSaved << why << msg::kRestartLeftAsItWas;
     }
-    throw EndRun{1};
+    throw EndOfRun{1};
 }
 
 // Evaluates until the stack is empty; false when a checkpoint was written instead.
@@ -129,7 +129,7 @@ bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, Chec
             write_results(s, io, out);
             out << msg::kOutOfMemoryNotSaved << "the evaluation had finished, its results are written"
                 << msg::kRestartLeftAsItWas;
-            throw EndRun{1};
+            throw EndOfRun{1};
         }
         // Shown now: the evaluation goes on, perhaps for hours.
         out << msg::kCannotCreateRestart << msg::kRestartNotSaved << io.restart_error() << msg::kRestartLeftAsItWas
@@ -143,14 +143,14 @@ bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, Chec
 // it cut, not hours later.  (The edge reports the reason.)
 void check_output(std::ostream& out) {
     if (!out.flush()) {
-        throw EndRun{1};
+        throw EndOfRun{1};
     }
 }
 
 enum class FileOutcome { Done, Failed, Checkpoint };
 
 // The message of a reading that stopped before the end of the file; Failed, or throws
-// EndRun{0} for an interrupt while waiting for text.
+// EndOfRun{0} for an interrupt while waiting for text.
 FileOutcome reading_stopped(BlockStatus status, const KnotFileReader& reader, const std::string& name,
                             std::ostream& out) {
     switch (status) {
@@ -162,7 +162,7 @@ FileOutcome reading_stopped(BlockStatus status, const KnotFileReader& reader, co
         return FileOutcome::Failed;
     case BlockStatus::Interrupted:
         out << msg::kInterruptedReadingPrefix << name << msg::kInterruptedReadingSuffix;
-        throw EndRun{0};
+        throw EndOfRun{0};
     default: throw InternalError("reading_stopped: not a stop of the reading");
     }
 }
@@ -209,7 +209,7 @@ FileOutcome process_file(PolyState& s, const std::string& name, PolyIo& io, std:
             continue;
         }
         if (validate_knot(s.cur, s.mbase, out) != 0) {
-            throw EndRun{0};
+            throw EndOfRun{0};
         }
         check_output(out); // and before an evaluation that may take hours
         begin_evaluation(s);
@@ -295,7 +295,7 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
         state.reset(); // gives the memory back for the message
         out << msg::kOutOfMemoryNotSaved << "no evaluation was in progress" << msg::kRestartLeftAsItWas;
         return 1;
-    } catch (const EndRun& end) {
+    } catch (const EndOfRun& end) {
         return end.status;
     } catch (const LimitError&) {
         out << msg::kLimitExceeded;

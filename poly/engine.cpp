@@ -11,7 +11,7 @@
 // polynomial of the remaining diagram: an unlink (descending diagram), a Hopf link or
 // a trefoil.  Coefficient arithmetic is modulo 2^128, exact while the magnitude bound
 // PolyState::mass stays below kMaxMass.
-#include "poly.h"
+#include "poly/poly.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 // reason of a failed write; every record is flushed, and the final flush and the close
 // of the descriptor are checked.  When standard output fails, the reason goes to standard
 // error (the only diagnostic poly writes there) and the status is 1.
-#include "messages.h"
-#include "poly.h"
+#include "poly/messages.h"
+#include "poly/poly.h"
 
 #include <array>
 #include <cerrno>

@@ -1,4 +1,5 @@
-// The fixed texts of poly, all written to standard output.
+// The fixed texts of poly, all written to standard output except kCannotWriteStdout,
+// which goes to standard error.
 #pragma once
 
 namespace polycalc::msg {

@@ -11,6 +11,28 @@
 // its current diagram and keeps pending diagrams on an explicit byte stack, so an
 // evaluation is exactly (current diagram, monomial, factor counters, stack, hpoly,
 // mbase, branch_counts) and can be saved and restored byte for byte.
+//
+// This one header declares the whole program; the units that define it:
+//   knotfile.cpp      knot files and validation: StringKnotSource, KnotFileReader
+//                     (lines, crossing lines, blocks), validate_knot
+//   engine.cpp        the step loop and the coefficients: PolyState::reset, FrameAcc,
+//                     begin_evaluation, evaluate_diagram, branch_at, switch_crossing,
+//                     pop_diagram, unlink_factors, add_term, hpoly_at, factor_terms_for
+//   cache.cpp         frames and the store of shared H-polynomials: canonical_key,
+//                     enter_diagram, target_at, reserve_target, close_finished_frames,
+//                     flush_frames, settle_evaluation
+//   moves.cpp         apply_moves, curls and bigons, build_passes, traverse,
+//                     choose_crossing, delete_crossing, delete_two, dissolve_crossing,
+//                     smooth_crossing
+//   loops.cpp         remove_two_crossing_loop, remove_split_component, remove_uniform_loop
+//   reroute.cpp       reroute_arc
+//   triangles.cpp     triangle_move
+//   results.cpp       highest_row, format_rows, vpoly
+//   restart.cpp       write_restart, read_restart
+//   restart_file.cpp  FileIo's restart file (save_restart, load_restart, remove_restart)
+//   driver.cpp        run_poly, PolyIo::open_knot_file, FileIo's results and knot files
+// (trace_faces is inline here).  The fixed texts are in messages.h, the atomic
+// replacement of a file in restart_file.h.
 #pragma once
 
 #include <algorithm>
@@ -139,7 +161,7 @@ struct InternalError : std::logic_error {
     using std::logic_error::logic_error;
 };
 // Ends the run with a fixed message (already written) and exit status.
-struct EndRun {
+struct EndOfRun {
     int status;
 };
 
@@ -498,7 +520,7 @@ struct DerivedLines {
     SCoef jones_at_minus_one = 0;
 };
 // 0 on success; 1 when a text would exceed MXT (the message is written to out).
-// Throws EndRun{1} after "ERROR in vpoly (divide)\n" on an inexact division.
+// Throws EndOfRun{1} after "ERROR in vpoly (divide)\n" on an inexact division.
 int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out);
 
 std::vector<std::uint8_t> write_restart(const PolyState& s);

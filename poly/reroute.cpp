@@ -24,7 +24,7 @@
 //
 // Every run whose start follows a pass of the other kind and that meets at least two
 // crossings is a candidate; the largest are tried first.
-#include "poly.h"
+#include "poly/poly.h"
 
 #include <algorithm>
 

@@ -32,7 +32,7 @@
 // read as a bare body.  Every field is checked before anything is restored: sizes add
 // up exactly, links are symmetric and in range, codes are crossing codes, and every
 // stack entry parses, so a short or damaged file is refused rather than evaluated.
-#include "poly.h"
+#include "poly/poly.h"
 
 #include <algorithm>
 #include <limits>

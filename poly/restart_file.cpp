@@ -7,8 +7,8 @@
 // replaces a name atomically), then the directory is fsynced so the rename itself
 // survives a crash.  A temporary left by a kill -9 is harmless: the next save truncates
 // it, and it is never read.
-#include "restart_file.h"
-#include "poly.h"
+#include "poly/restart_file.h"
+#include "poly/poly.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -9,8 +9,8 @@
 // (x^2-1)^-mbase at the end; for knots mbase = 0 and every row is multiplied directly.
 // Arithmetic is modulo 2^128 (division by the monic x^2-1 is exact in that ring too), so
 // every derived coefficient below 2^127 in magnitude is exact.
-#include "messages.h"
-#include "poly.h"
+#include "poly/messages.h"
+#include "poly/poly.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -270,7 +270,7 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
     for (int t = 0; t < -fmin; ++t) {
         if (!divide_by_x2_minus_1(jones, jlo, jhi) || !divide_by_x2_minus_1(alex, alo, ahi)) {
             out << msg::kVpolyDivide;
-            throw EndRun{1};
+            throw EndOfRun{1};
         }
     }
     s.ncomp = 1 - s.mbase;

@@ -4,7 +4,7 @@
 // 1000 times) and the mean seconds per run are printed, so short runs are not drowned
 // by process start-up, as the peer's figures (seconds inside its call) are not either.
 //     polytime <knotfile>
-#include "poly.h"
+#include "poly/poly.h"
 
 #include <malloc.h>
 

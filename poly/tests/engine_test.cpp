@@ -1,7 +1,7 @@
 // The skein engine on links and on diagrams the census lacks, checked against an
 // independent Kauffman bracket state sum, and the checkpoint / resume cycle.
-#include "messages.h"
-#include "support.h"
+#include "poly/messages.h"
+#include "poly/tests/support.h"
 
 #include <gtest/gtest.h>
 

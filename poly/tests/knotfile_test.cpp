@@ -1,8 +1,8 @@
 // Reading knot files in pieces: the results do not depend on where the pieces end, lines
 // are bounded, and a read error, an interrupt or a failed standard output stops the run
 // where it should.
-#include "messages.h"
-#include "support.h"
+#include "poly/messages.h"
+#include "poly/tests/support.h"
 
 #include <gtest/gtest.h>
 

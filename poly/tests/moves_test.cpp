@@ -1,7 +1,7 @@
 // The diagram moves: each on a fixture where it applies, checked by the H-polynomial
 // before and after, and random diagrams evaluated with every move on and with plain
 // branching (curls and bigons only), which must agree exactly.
-#include "support.h"
+#include "poly/tests/support.h"
 
 #include <gtest/gtest.h>
 

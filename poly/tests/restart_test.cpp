@@ -1,9 +1,9 @@
 // The restart file: atomic replacement under failing system calls, the digest that
 // refuses damaged copies, old files without it, the store of shared polynomials that
 // makes a resume cost the rest of the run, and the file's removal after a resume.
-#include "messages.h"
-#include "restart_file.h"
-#include "support.h"
+#include "poly/messages.h"
+#include "poly/restart_file.h"
+#include "poly/tests/support.h"
 
 #include <gtest/gtest.h>
 

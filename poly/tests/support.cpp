@@ -1,4 +1,4 @@
-#include "support.h"
+#include "poly/tests/support.h"
 
 #include <cstdlib>
 #include <new>
