@@ -153,6 +153,10 @@ struct Step {
 
 constexpr std::int32_t loopmark = -2;
 
+// The two smoothings of a crossing, slot -> the slot it is joined to.
+constexpr std::int32_t smA[4] = {1, 0, 3, 2}; // x0-x1, x2-x3: factor A
+constexpr std::int32_t smB[4] = {3, 2, 1, 0}; // x0-x3, x1-x2: factor A^-1
+
 // The open end reached by entering the crossing at slot s under the smoothing sm, or
 // loopmark when the walk closes a loop.  Marks every slot it passes in `visited`.
 inline std::int32_t walk(std::int32_t s, const std::int32_t* sm, const Step& st,
@@ -299,8 +303,20 @@ struct StateSum {
     std::size_t bytes(std::size_t newbytes) const;
     void checkmemory(std::size_t newbytes, std::uint32_t states, std::size_t open) const;
 
+    // The width of a generation's coefficients, and whether its sums must be checked.
+    struct CoefficientWidth {
+        Width width;
+        bool checked;
+    };
+
     void plan(const std::array<std::int32_t, 4>& x);
     void absorb(const std::array<std::int32_t, 4>& x, bool last);
+    void findstates(bool last);
+    void smoothbatch(std::size_t s0, std::size_t s1, bool last);
+    std::uint32_t mergebatch(std::size_t s0, std::size_t s1, std::uint32_t count);
+    std::size_t placewindows();
+    CoefficientWidth choosewidth() const;
+    void sumcontributions(CoefficientWidth width, std::size_t total);
     template <class In, class Out, bool Checked>
     void addcontributions();
     template <class Out>
@@ -485,17 +501,26 @@ void StateSum::sumandtrim(bool checked)
     }
 }
 
-void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
-{
-    static constexpr std::int32_t smA[4] = {1, 0, 3, 2};    // x0-x1, x2-x3: factor A
-    static constexpr std::int32_t smB[4] = {3, 2, 1, 0};    // x0-x3, x1-x2: factor A^-1
-    const std::int32_t oldopen = cur.open;
-    plan(x);
+// Absorbing one crossing, in the steps the file head describes: (1) plan where its four
+// slots lead and the new boundary; (2) pass 1, the new states with their exponent ranges;
+// (3) a window of coefficients for every new state; (4) the coefficient width the sums
+// need; (5) pass 2, every contribution added into its window.
+void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last) {
+    plan(x);                                      // 1
+    findstates(last);                             // 2
+    const std::size_t total = placewindows();     // 3
+    const CoefficientWidth width = choosewidth(); // 4
+    sumcontributions(width, total);               // 5
+    std::swap(cur, next);
+}
+
+// Pass 1: the new web of every (state, smoothing), its state number and loops, and the
+// exponent range of every new state.  The webs are made a batch of states at a time into
+// `fresh`, and their table slots prefetched, before any is looked up: the lookups are the
+// sum's cache misses.
+void StateSum::findstates(bool last) {
     const std::size_t len = static_cast<std::size_t>(step.newopen);
     const std::size_t n2 = 2 * cur.count;
-
-    // Pass 1: the new web of every (state, smoothing), its state number and loops, and
-    // the exponent range of every new state.
     next.open = step.newopen;
     // Room for as many new webs as there are old states, grown on demand up to 2 per old
     // state (the memory check runs at every growth).
@@ -509,96 +534,134 @@ void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
     loops.resize(n2);
     table.reset(cur.count + 1);
     checkmemory(0, 0, len);
-    std::uint32_t count = 0;
-    // The webs are made a batch of states at a time into `fresh`, and their table slots
-    // prefetched, before any is looked up: the lookups are the sum's cache misses.
     fresh.resize(2 * batchstates * len);
+    std::uint32_t count = 0;
     for (std::size_t s0 = 0; s0 < cur.count; s0 += batchstates) {
         const std::size_t s1 = std::min(cur.count, s0 + batchstates);
-        for (std::size_t s = s0; s < s1; ++s) {
-            const std::uint8_t* web = cur.webs.data() + s * static_cast<std::size_t>(oldopen);
-            for (std::size_t k = 0; k < 2; ++k) {
-                const std::size_t b = 2 * (s - s0) + k;
-                std::int32_t l = smooth(web, k == 0 ? smA : smB, step, fresh.data() + b * len);
-                if (last)
-                    --l; // the last circle is the one a single loop's bracket divides out
-                loops[2 * s + k] = static_cast<std::uint8_t>(l);
-                freshhash[b] = hashweb(fresh.data() + b * len, len);
-                table.prefetch(freshhash[b]);
-            }
-        }
-        for (std::size_t s = s0; s < s1; ++s)
-            for (std::size_t k = 0; k < 2; ++k) {
-                const std::size_t b = 2 * (s - s0) + k;
-                if ((static_cast<std::size_t>(count) + 1) * len > next.webs.size()) {
-                    next.webs.resize(std::min((n2 + 1) * len, 2 * next.webs.size()));
-                    checkmemory(0, count, len);
-                }
-                if (len > 0)
-                    std::memcpy(next.webs.data() + static_cast<std::size_t>(count) * len, fresh.data() + b * len, len);
-                const std::uint32_t t = table.find(next.webs, len, count, freshhash[b]);
-                if (t == count) {
-                    ++count;
-                    next.lo.push_back(0);
-                    hi.push_back(INT32_MIN);
-                    fanin.push_back(0);
-                }
-                target[2 * s + k] = t;
-                if (cur.len[s] == 0)
-                    continue;
-                const std::int32_t l = loops[2 * s + k];
-                maxfanin = std::max(maxfanin, ++fanin[t]);
-                const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
-                const std::int32_t end = first + 4 * static_cast<std::int32_t>(cur.len[s] - 1 + l);
-                if (hi[t] == INT32_MIN) {
-                    next.lo[t] = first;
-                    hi[t] = end;
-                } else {
-                    if (((first - next.lo[t]) & 3) != 0)
-                        throw NonPlanar{};
-                    next.lo[t] = std::min(next.lo[t], first);
-                    hi[t] = std::max(hi[t], end);
-                }
-            }
+        smoothbatch(s0, s1, last);
+        count = mergebatch(s0, s1, count);
     }
     next.count = count;
     next.webs.resize(static_cast<std::size_t>(count) * len);
+}
 
-    // Pass 2: windows for the new states, then every contribution A^(+-1) delta^l c added in.
-    next.off.resize(count);
-    next.len.resize(count);
+// Pass 1, first half: the webs of states [s0, s1) under both smoothings, made into `fresh`
+// with their loops and hashes; the table slots the hashes probe first are prefetched.
+void StateSum::smoothbatch(std::size_t s0, std::size_t s1, bool last) {
+    const std::size_t len = static_cast<std::size_t>(step.newopen);
+    for (std::size_t s = s0; s < s1; ++s) {
+        const std::uint8_t* web = cur.webs.data() + s * static_cast<std::size_t>(cur.open);
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::size_t b = 2 * (s - s0) + k;
+            std::int32_t l = smooth(web, k == 0 ? smA : smB, step, fresh.data() + b * len);
+            if (last)
+                --l; // the last circle is the one a single loop's bracket divides out
+            loops[2 * s + k] = static_cast<std::uint8_t>(l);
+            freshhash[b] = hashweb(fresh.data() + b * len, len);
+            table.prefetch(freshhash[b]);
+        }
+    }
+}
+
+// Pass 1, second half: every web made by smoothbatch for states [s0, s1) looked up among
+// the `count` new states so far (a web not met yet becomes the next state), and the
+// exponents of its contribution A^(+-1) delta^l c added to the range of its state.
+// Returns the new count.
+std::uint32_t StateSum::mergebatch(std::size_t s0, std::size_t s1, std::uint32_t count) {
+    const std::size_t len = static_cast<std::size_t>(step.newopen);
+    const std::size_t n2 = 2 * cur.count;
+    for (std::size_t s = s0; s < s1; ++s)
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::size_t b = 2 * (s - s0) + k;
+            if ((static_cast<std::size_t>(count) + 1) * len > next.webs.size()) {
+                next.webs.resize(std::min((n2 + 1) * len, 2 * next.webs.size()));
+                checkmemory(0, count, len);
+            }
+            if (len > 0)
+                std::memcpy(next.webs.data() + static_cast<std::size_t>(count) * len,
+                            fresh.data() + b * len, len);
+            const std::uint32_t t = table.find(next.webs, len, count, freshhash[b]);
+            if (t == count) {
+                ++count;
+                next.lo.push_back(0);
+                hi.push_back(INT32_MIN);
+                fanin.push_back(0);
+            }
+            target[2 * s + k] = t;
+            if (cur.len[s] == 0)
+                continue;
+            const std::int32_t l = loops[2 * s + k];
+            maxfanin = std::max(maxfanin, ++fanin[t]);
+            const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
+            const std::int32_t end = first + 4 * static_cast<std::int32_t>(cur.len[s] - 1 + l);
+            if (hi[t] == INT32_MIN) {
+                next.lo[t] = first;
+                hi[t] = end;
+            } else {
+                // Every exponent of one state is the same mod 4 in a planar tangle.
+                if (((first - next.lo[t]) & 3) != 0)
+                    throw NonPlanar{};
+                next.lo[t] = std::min(next.lo[t], first);
+                hi[t] = std::max(hi[t], end);
+            }
+        }
+    return count;
+}
+
+// The windows of the new states, one after another in the pool, each from its lowest to
+// its highest exponent in steps of 4 (empty for a state that received only zeros).
+// Returns the pool's size.
+std::size_t StateSum::placewindows() {
+    next.off.resize(next.count);
+    next.len.resize(next.count);
     std::size_t total = 0;
-    for (std::uint32_t t = 0; t < count; ++t) {
+    for (std::size_t t = 0; t < next.count; ++t) {
         next.off[t] = total;
-        next.len[t] = hi[t] == INT32_MIN ? 0 : static_cast<std::uint32_t>((hi[t] - next.lo[t]) / 4 + 1);
+        next.len[t] =
+            hi[t] == INT32_MIN ? 0 : static_cast<std::uint32_t>((hi[t] - next.lo[t]) / 4 + 1);
         total += next.len[t];
     }
-    // Every coefficient of a contribution is at most 4 times the largest old one
-    // (delta^2 = A^-4 + 2 + A^4 adds three shifted copies, weights 1, 2, 1), and a new
-    // coefficient sums at most fanin contributions: the narrowest width that holds
-    // fanin * 4 * largest needs no checks.  Beyond 128 bits every sum is checked, and
-    // only a coefficient that itself passes 128 bits is refused (see addcontributions).
+    return total;
+}
+
+// Every coefficient of a contribution is at most 4 times the largest old one
+// (delta^2 = A^-4 + 2 + A^4 adds three shifted copies, weights 1, 2, 1), and a new
+// coefficient sums at most fanin contributions: the narrowest width that holds
+// fanin * 4 * largest needs no checks.  Beyond 128 bits every sum is checked, and
+// only a coefficient that itself passes 128 bits is refused (see addcontributions).
+StateSum::CoefficientWidth StateSum::choosewidth() const {
     unsigned __int128 bound = 0;
-    const bool fits = !__builtin_mul_overflow(cur.largest, 4 * static_cast<unsigned __int128>(std::max(maxfanin, 1U)), &bound);
+    const bool fits = !__builtin_mul_overflow(
+        cur.largest, 4 * static_cast<unsigned __int128>(std::max(maxfanin, 1U)), &bound);
     Width w = Width::W128;
     if (fits && bound <= static_cast<unsigned __int128>(INT32_MAX))
         w = Width::W32;
     else if (fits && bound <= static_cast<unsigned __int128>(INT64_MAX))
         w = Width::W64;
-    const bool checked = !fits || bound > max128;
-    next.keeponly(w);
-    next.width = w;
+    return {w, !fits || bound > max128};
+}
+
+// Pass 2: the pool of the chosen width sized for `total` coefficients (under the memory
+// check, with a wrap counter per coefficient when the sums are checked), then every
+// contribution summed into it.
+void StateSum::sumcontributions(CoefficientWidth width, std::size_t total) {
+    const bool checked = width.checked;
+    const std::size_t len = static_cast<std::size_t>(step.newopen);
+    next.keeponly(width.width);
+    next.width = width.width;
     auto prepare = [&](auto& pool) {
         using T = typename std::remove_reference_t<decltype(pool)>::value_type;
-        const std::size_t want = total > pool.capacity() ? std::max(total, pool.capacity() * 3 / 2) : 0;
-        checkmemory(want * sizeof(T) + (checked ? total * sizeof(std::int64_t) : 0), count, len);
+        const std::size_t want =
+            total > pool.capacity() ? std::max(total, pool.capacity() * 3 / 2) : 0;
+        checkmemory(want * sizeof(T) + (checked ? total * sizeof(std::int64_t) : 0),
+                    static_cast<std::uint32_t>(next.count), len);
         growassign(pool, total);
         if (checked)
             wraps.assign(total, 0);
         else
             std::vector<std::int64_t>().swap(wraps);
     };
-    switch (w) {
+    switch (width.width) {
     case Width::W32:
         prepare(next.p32);
         sumandtrim<std::int32_t>(checked);
@@ -612,7 +675,6 @@ void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last)
         sumandtrim<__int128>(checked);
         break;
     }
-    std::swap(cur, next);
 }
 
 poly bracketfast(const PD& p, const std::vector<std::int32_t>& order, std::size_t memorylimit)
