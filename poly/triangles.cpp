@@ -28,7 +28,7 @@
 // crossings it touched; the next step then removes it, so every such move pays for
 // itself with at least one crossing.  Otherwise the move is undone (making it on the
 // new triangle restores the old).
-#include "poly.h"
+#include "poly/poly.h"
 
 namespace polycalc {
 
