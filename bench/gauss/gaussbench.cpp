@@ -13,8 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "jones/gencodes.h"
 #include "jones/invariants.h"
 #include "jones/laurent.h"
+#include "testsupport/census.h"
 
 namespace {
 
@@ -89,19 +88,10 @@ int main(int argc, char** argv)
     const int largest = argc > 2 ? std::atoi(argv[2]) : 11;
     initpascal(5200);
     initcrossings(5000);
-    std::ifstream in(argv[1]);
     std::vector<Row> rows;
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, '\t');)
-            f.push_back(cell);
-        const int n = std::stoi(f.at(1));
-        if (n <= largest)
-            rows.push_back({n, parsecode(f.at(4)), f.at(5)});
-    }
+    for (const testsupport::CensusRow& r : testsupport::readCensusTable(argv[1]))
+        if (r.crossings <= largest)
+            rows.push_back({r.crossings, parsecode(r.gauss), r.jones_a});
     int bad = 0;
     const Relations rel;
     std::printf("%-9s %6s %12s %12s %12s %12s\n", "crossings", "knots", "jonespoly", "jonespoly2", "det", "detperm");

@@ -11,7 +11,7 @@
 #include "jones/bracket.h"
 #include "jones/errors.h"
 #include "jones/gauss.h"
-#include "jones/tests/census.h"
+#include "testsupport/census.h"
 
 namespace {
 
@@ -290,14 +290,14 @@ TEST_F(Bracket, OverOnlyComponentEitherDirection)
 
 TEST_F(Bracket, CensusAndMirrors)
 {
-    const auto rows = readcensus();
+    const auto& rows = testsupport::census();
     ASSERT_EQ(rows.size(), 801U);
     std::mt19937 rng(801);
-    for (const CensusRow& r : rows) {
+    for (const testsupport::CensusRow& r : rows) {
         SCOPED_TRACE(r.name);
         const PD p = parsePD(std::string_view(r.pd).substr(locatePD(r.pd)));
         const poly v = pjonespoly(p);
-        ASSERT_EQ(plainpoly(v), r.jones);
+        ASSERT_EQ(plainpoly(v), r.jones_a);
         EXPECT_EQ(pwrithe(mirror(p)), -pwrithe(p));
         ASSERT_EQ(comparepoly(pjonespoly(mirror(p)), jonesmirror(v)), 0);
         // Directions come from the under-strands, not from the way the labels run.

@@ -10,7 +10,7 @@
 #include "jones/bracket.h"
 #include "jones/cable.h"
 #include "jones/errors.h"
-#include "jones/tests/census.h"
+#include "testsupport/census.h"
 
 namespace {
 
@@ -216,13 +216,13 @@ TEST_F(Cable, RenumberingKeepsTheFrontSmall)
 
 TEST_F(Cable, CensusOneAndTwoStrands)
 {
-    const auto rows = readcensus();
+    const auto& rows = testsupport::census();
     ASSERT_EQ(rows.size(), 801U);
-    for (const CensusRow& r : rows) {
+    for (const testsupport::CensusRow& r : rows) {
         SCOPED_TRACE(r.name);
         const code c = parsecode(r.gauss);
-        ASSERT_EQ(plainpoly(multijonespoly(c, 1)), r.jones);
-        ASSERT_EQ(plainpoly(multijonespoly(c, 2)), r.cable2);
+        ASSERT_EQ(plainpoly(multijonespoly(c, 1)), r.jones_a);
+        ASSERT_EQ(plainpoly(multijonespoly(c, 2)), r.cable2_jones_a);
     }
 }
 

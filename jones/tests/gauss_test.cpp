@@ -11,7 +11,7 @@
 #include "jones/gauss.h"
 #include "jones/laurent.h"
 #include "jones/pd.h"
-#include "jones/tests/census.h"
+#include "testsupport/census.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_F(Gauss, TextFormRoundTrip)
         printcode(out, c);
         EXPECT_EQ(out.str(), std::string(k.printed) + "\n");
     }
-    for (const CensusRow& r : readcensus()) {
+    for (const testsupport::CensusRow& r : testsupport::census()) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(sprintcode(parsecode(r.gauss)), r.gauss);
     }
@@ -166,7 +166,7 @@ TEST_F(Gauss, Code2PDOfTheTrefoil)
 // sign, and its state-sum Jones polynomial is the table's.
 TEST_F(Gauss, Code2PDOfCensusKnotsGivesTheirJonesPolynomial)
 {
-    for (const CensusRow& r : readcensus()) {
+    for (const testsupport::CensusRow& r : testsupport::census()) {
         SCOPED_TRACE(r.name);
         const code c = parsecode(r.gauss);
         const PD p = code2PD(c);
@@ -178,7 +178,7 @@ TEST_F(Gauss, Code2PDOfCensusKnotsGivesTheirJonesPolynomial)
         for (std::int32_t i = 0; i < p.n; ++i)
             EXPECT_EQ(pxsign(p, i), sign[static_cast<std::size_t>(i)]) << "crossing " << i + 1;
         EXPECT_EQ(pwrithe(p), writhe(c));
-        EXPECT_EQ(plainpoly(pjonespoly(p)), r.jones);
+        EXPECT_EQ(plainpoly(pjonespoly(p)), r.jones_a);
     }
 }
 

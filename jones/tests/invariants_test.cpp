@@ -16,7 +16,7 @@
 #include "jones/invariants.h"
 #include "jones/laurent.h"
 #include "jones/pd.h"
-#include "jones/tests/census.h"
+#include "testsupport/census.h"
 
 namespace {
 
@@ -61,13 +61,13 @@ protected:
 // Up to 9 crossings the recursive bracket (2^9 leaves) stays fast under sanitisers.
 TEST_F(Invariants, JonesRoutesGiveTheCensusPolynomial)
 {
-    const auto rows = readcensus(9);
+    const auto rows = testsupport::censusUpTo(9);
     ASSERT_EQ(rows.size(), 84u); // 1 + 1 + 2 + 3 + 7 + 21 + 49 prime knots
-    for (const CensusRow& r : rows) {
+    for (const testsupport::CensusRow& r : rows) {
         SCOPED_TRACE(r.name);
         const code c = parsecode(r.gauss);
-        EXPECT_EQ(plainpoly(jonespoly(c)), r.jones);
-        EXPECT_EQ(plainpoly(jonespoly2(c)), r.jones);
+        EXPECT_EQ(plainpoly(jonespoly(c)), r.jones_a);
+        EXPECT_EQ(plainpoly(jonespoly2(c)), r.jones_a);
         // The mirror image has V(1/t): A -> A^-1.
         EXPECT_EQ(comparepoly(jonespoly(mirrorcode(c)), jonesmirror(jonespoly2(c))), 0);
     }
@@ -137,7 +137,7 @@ TEST_F(Invariants, BracketRejectsWhatItCannotResolve)
 
 TEST_F(Invariants, JinvarCountsEvenDistances)
 {
-    for (const CensusRow& r : readcensus(11)) {
+    for (const testsupport::CensusRow& r : testsupport::censusUpTo(11)) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(Jinvar(parsecode(r.gauss)), 0);
     }
@@ -190,7 +190,7 @@ TEST_F(Invariants, GeneralisedAlexanderFromCodeAndFromPDAgree)
 // The relations of a classical diagram are dependent: the determinant vanishes.
 TEST_F(Invariants, GeneralisedAlexanderVanishesOnClassicalKnots)
 {
-    for (const CensusRow& r : readcensus(10)) {
+    for (const testsupport::CensusRow& r : testsupport::censusUpTo(10)) {
         SCOPED_TRACE(r.name);
         const code c = parsecode(r.gauss);
         EXPECT_TRUE(iszerotwo(genalexander(c)));
