@@ -1,6 +1,7 @@
 # Whole-program golden tests.
 #
-# add_golden_tests(<target> <dir>) registers one CTest test per file <dir>/<case>.in.
+# add_golden_tests(<target> <dir>) registers one CTest test per file <dir>/<case>.in;
+# <dir> is the tool's own tests/golden folder (e.g. jones/pdjones/tests/golden).
 # A case consists of
 #   <case>.in     fed to the program on standard input, and also copied into the
 #                 working directory under its own name;
