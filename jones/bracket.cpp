@@ -501,10 +501,10 @@ void StateSum::sumandtrim(bool checked)
     }
 }
 
-// Absorbing one crossing, in the steps the file head describes: (1) plan where its four
-// slots lead and the new boundary; (2) pass 1, the new states with their exponent ranges;
-// (3) a window of coefficients for every new state; (4) the coefficient width the sums
-// need; (5) pass 2, every contribution added into its window.
+// Absorbing one crossing takes five steps: (1) plan where its four slots lead and the new
+// boundary; (2) pass 1, the new states with their exponent ranges; (3) a window of
+// coefficients for every new state; (4) the coefficient width the sums need; (5) pass 2,
+// every contribution added into its window.
 void StateSum::absorb(const std::array<std::int32_t, 4>& x, bool last) {
     plan(x);                                      // 1
     findstates(last);                             // 2
