@@ -1,6 +1,6 @@
 # Cross-check of genuscalc against Regina (run by hand, not part of the test suite;
 # Regina is a peer, never a dependency):
-#   regina-python genuscalc/tests/regina_crosscheck.py <build>/bin/genuscalc <count> <seed>
+#   regina-python bench/genuscalc/regina_crosscheck.py <build>/bin/genuscalc <count> <seed>
 # For random braid words on 2 to 5 strands (written with spaces, or with commas
 # and braces) and random pretzel lines with odd twists on 1 to 3 levels (every
 # level present, so the diagram is one piece), the link is written as a PD code,

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Cross-check of poly against Regina's homflyLM on random braid closures (run by hand).
 
-    regina-python poly/tests/regina_crosscheck.py <poly-binary> [count] [max-crossings] [strands]
+    regina-python bench/poly/regina_crosscheck.py <poly-binary> [count] [max-crossings] [strands]
 
 With `strands` every closure has that many strands and at least half of max-crossings
 crossings (Regina's treewidth algorithm makes these large ones quick).
@@ -19,7 +19,7 @@ import tempfile
 import regina
 
 HERE = os.path.dirname(os.path.abspath(sys.argv[0])) if os.path.exists(sys.argv[0]) else os.getcwd()
-sys.path.insert(0, os.path.join(HERE, "..", "..", "bench", "poly"))
+sys.path.insert(0, HERE)
 from gen import braid_pd, crossing_lines  # noqa: E402
 
 
