@@ -15,7 +15,7 @@
 
 #include "fuzzcheck.h"
 #include "poly.h"
-#include "polyio.h"
+#include "testsupport/polyio.h"
 
 using fuzzing::fuzzcheck;
 
@@ -66,17 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> args{"knots.poly"};
     if (mode & 1)
         args.push_back(std::to_string(static_cast<int>(ncomp) - 128));
-    fuzzing::MemoryIo whole;
-    whole.knotFile = text;
+    testsupport::MemoryIo whole;
+    whole.knot_files[args[0]] = text;
     std::ostringstream out;
     const int status = polycalc::run_poly(args, whole, out, nullptr);
     fuzzcheck(documentedStatus(status), "run_poly status", std::to_string(status));
     fuzzcheck(!whole.restart, "no restart file without a checkpoint");
 
     if ((mode & 2) && !(mode & 1)) {
-        fuzzing::MemoryIo cut;
-        cut.knotFile = text;
-        fuzzing::StepCheckpoint checkpoint(steps);
+        testsupport::MemoryIo cut;
+        cut.knot_files[args[0]] = text;
+        // Requested once `steps` steps have run; served at once, it ends the run.
+        testsupport::StepCheckpoint checkpoint(steps + 1L);
         std::ostringstream out1;
         const int status1 = polycalc::run_poly(args, cut, out1, &checkpoint);
         if (!cut.restart) {

@@ -17,7 +17,7 @@
 
 #include "fuzzcheck.h"
 #include "poly.h"
-#include "polyio.h"
+#include "testsupport/polyio.h"
 
 using fuzzing::fuzzcheck;
 
@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!boundedFactors(file))
         return 0;
-    fuzzing::MemoryIo io;
+    testsupport::MemoryIo io;
     io.restart = file;
-    fuzzing::StepCheckpoint checkpoint(maxSteps);
+    testsupport::StepCheckpoint checkpoint(maxSteps + 1); // once maxSteps steps have run
     std::ostringstream out;
     const int status = polycalc::run_poly({"-r"}, io, out, &checkpoint);
     fuzzcheck(status == 0 || status == 1 || status == -1, "restart run status", std::to_string(status));

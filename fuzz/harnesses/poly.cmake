@@ -1,4 +1,4 @@
 if(TARGET polycore)
-  add_fuzz_harness(poly LIBS polycore)
-  add_fuzz_harness(polyrestart LIBS polycore SMOKE_RUNS 1000)
+  add_fuzz_harness(poly LIBS polycore knot_testsupport)
+  add_fuzz_harness(polyrestart LIBS polycore knot_testsupport SMOKE_RUNS 1000)
 endif()

@@ -3,6 +3,7 @@
 // polynomial with t -> 1/t, the Alexander line is H(l = i, m = i(x - 1/x)) of the
 // table's H, and the six values are those of the table's Jones polynomial.
 #include "support.h"
+#include "testsupport/census.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,7 @@ namespace {
 using polytest::Laurent;
 using polytest::Laurent2;
 
-struct CensusRow {
-    std::string name;
-    std::string pd;
-    std::string jones_a;
-    std::string homfly_lm;
-};
-
-std::vector<CensusRow> read_census() {
-    std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
-    std::vector<CensusRow> rows;
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> cols;
-        std::stringstream ss(line);
-        std::string c;
-        while (std::getline(ss, c, '\t')) {
-            cols.push_back(c);
-        }
-        rows.push_back({cols.at(0), cols.at(3), cols.at(5), cols.at(7)});
-    }
-    return rows;
-}
+using testsupport::CensusRow;
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -70,7 +49,7 @@ Laurent alexander_of(const Laurent2& h) {
 }
 
 TEST(Census, EveryKnotMatchesItsRow) {
-    const std::vector<CensusRow> census = read_census();
+    const std::vector<CensusRow>& census = testsupport::census();
     ASSERT_EQ(census.size(), 801U);
     std::string out;
     int status = -99;
@@ -132,7 +111,7 @@ TEST(Census, EveryKnotMatchesItsRow) {
 // The bracket state sum of the test agrees with the census Jones column on the PD
 // codes of the table, so it can stand in for links, which the census lacks.
 TEST(Census, BracketOfTheTestAgreesWithTheTable) {
-    const std::vector<CensusRow> census = read_census();
+    const std::vector<CensusRow>& census = testsupport::census();
     int checked = 0;
     for (const CensusRow& row : census) {
         std::vector<std::array<int, 4>> pd;

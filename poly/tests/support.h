@@ -1,9 +1,10 @@
-// Helpers of the poly tests: an in-memory file set, readers for the results file and
-// for the census columns, and an independent source of links (braid closures) with a
-// Kauffman bracket state sum to check Jones polynomials against.
+// Helpers of the poly tests: the in-memory file set of testsupport/polyio.h, readers
+// for the results file and for the census columns, and an independent source of links
+// (braid closures) with a Kauffman bracket state sum to check Jones polynomials against.
 #pragma once
 
 #include "poly.h"
+#include "testsupport/polyio.h"
 
 #include <map>
 #include <optional>
@@ -20,46 +21,10 @@ using Laurent2 = std::map<std::pair<int, int>, long long>; // (l-power, m-power)
 void trim(Laurent& p);
 void trim(Laurent2& p);
 
-// Files of a run held in memory.
-class MemoryIo : public polycalc::PolyIo {
-  public:
-    std::map<std::string, std::string> knot_files;
-    std::string results;
-    std::optional<std::vector<std::uint8_t>> restart;
-    bool results_ok = true;
-
-    bool ensure_results_file() override { return results_ok; }
-    bool append_results(std::string_view text) override {
-        results += text;
-        return results_ok;
-    }
-    std::optional<std::string> read_knot_file(const std::string& name) override {
-        auto it = knot_files.find(name);
-        if (it == knot_files.end()) {
-            return std::nullopt;
-        }
-        return it->second;
-    }
-    bool save_restart(std::span<const std::uint8_t> bytes) override {
-        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end()); // the old file stays if this fails
-        restart = std::move(copy);
-        return true;
-    }
-    std::optional<std::vector<std::uint8_t>> load_restart() override { return restart; }
-};
-
-// Requests a checkpoint at the n-th step (counting from 1), once.
-class StepCheckpoint : public polycalc::CheckpointRequest {
-  public:
-    explicit StepCheckpoint(long at) : at_(at) {}
-    bool requested() override { return ++steps_ == at_; }
-    void clear() override {}
-    long steps() const { return steps_; }
-
-  private:
-    long at_;
-    long steps_ = 0;
-};
+// Files of a run held in memory, and a checkpoint at a chosen step (shared with the
+// fuzz harnesses).
+using testsupport::MemoryIo;
+using testsupport::StepCheckpoint;
 
 // One record of the results file.
 struct Record {
