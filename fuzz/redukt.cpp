@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "fuzzcheck.h"
-#include "reducer.h"
+#include "reducer/dtinput.h"
+#include "reducer/reducer.h"
 
 using fuzzing::fuzzcheck;
 

@@ -32,9 +32,9 @@
 #include <vector>
 
 #include "fuzzcheck.h"
-#include "linkprogram.h"
-#include "mlink.h"
-#include "reducer.h"
+#include "reducer/reducer.h"
+#include "reducer/reduktlink/linkprogram.h"
+#include "reducer/reduktlink/mlink/mlink.h"
 
 using fuzzing::fuzzcheck;
 

@@ -6,8 +6,8 @@
 // a candidate that cannot win: each candidate is compared with the best so far
 // straight from the source row through the cyclic index table, and only a
 // winner is written out.
-#include "state.h"
-#include "flype.h"
+#include "reducer/flype.h"
+#include "reducer/state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -193,7 +193,7 @@ void State::bugtest(const Row& A, const Row& G, int procedure) {
     }
     if (ok) return;
 
-    EarlyEnd end;
+    EndOfRun end;
     end.outcome.kind = OutcomeKind::ConsistencyFailure;
     end.outcome.procedure = procedure;
     std::string& r = end.outcome.report;

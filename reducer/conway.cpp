@@ -21,10 +21,10 @@
 // description names them.  The three crossings of the two passes and the
 // point partner(W) go, seven new points go in after the edges N1..N7, and the
 // points between six cut edges are turned over.
-#include "conway.h"
+#include "reducer/conway.h"
 
-#include "moveview.h"
-#include "passmoves.h"
+#include "reducer/moveview.h"
+#include "reducer/passmoves.h"
 
 namespace reducer::detail {
 

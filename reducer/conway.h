@@ -20,7 +20,7 @@
 // "no match".  Nothing is allocated.
 #pragma once
 
-#include "state.h"
+#include "reducer/state.h"
 
 #include <vector>
 

@@ -19,7 +19,7 @@
 // 1499 distributions, 19999 combinations, a stretched diagram beyond 99
 // points), or with a circle without places next to other circles, is treated
 // as having no flype variants.
-#include "flype.h"
+#include "reducer/flype.h"
 
 #include <algorithm>
 #include <cstdlib>

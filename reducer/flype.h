@@ -10,7 +10,7 @@
 // again according to each distribution of the crossings over the places.
 #pragma once
 
-#include "state.h"
+#include "reducer/state.h"
 
 namespace reducer::detail {
 

@@ -4,10 +4,10 @@
 // level change and its two neighbouring passes) and four target edges e1..e4
 // around a ring of pairwise different regions; `newtransform` deletes the
 // partners of x1..x4 and pairs each xi with a new point on ei.
-#include "genpass.h"
+#include "reducer/genpass.h"
 
-#include "moveview.h"
-#include "passmoves.h"
+#include "reducer/moveview.h"
+#include "reducer/passmoves.h"
 
 #include <bit>
 

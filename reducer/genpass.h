@@ -5,7 +5,7 @@
 // results are handed in like those of every move (see passmoves.h).
 #pragma once
 
-#include "state.h"
+#include "reducer/state.h"
 
 namespace reducer::detail {
 

@@ -2,7 +2,7 @@
 // the crossing-preserving moves (passmoves.cpp, genpass.cpp).
 #pragma once
 
-#include "flype.h"
+#include "reducer/flype.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -14,9 +14,9 @@
 //               third crossing is split into two on an edge X, and the part of
 //               the diagram between six cut edges is turned over (the levels
 //               of its points change sign).
-#include "passmoves.h"
+#include "reducer/passmoves.h"
 
-#include "moveview.h"
+#include "reducer/moveview.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -11,7 +11,7 @@
 // never a match.  The moves allocate nothing.
 #pragma once
 
-#include "state.h"
+#include "reducer/state.h"
 
 namespace reducer::detail {
 

@@ -31,7 +31,7 @@
 //
 // Chord sets are bit masks (at most 49 chords fit 64 bits); the work is
 // O(nc^2) word operations, nothing next to one canonical form.
-#include "state.h"
+#include "reducer/state.h"
 
 #include <algorithm>
 #include <array>

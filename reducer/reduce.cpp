@@ -14,7 +14,7 @@
 //   4 two-point pass: an over- or underpass p0, p1 whose regions at its two
 //     ends are adjacent across an edge X is rerouted across X alone.
 //   5 three-point pass: the same for three points, rerouted across two edges.
-#include "state.h"
+#include "reducer/state.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -109,7 +109,7 @@ bool State::primetest(Row& A, Row& G) {
             if (lo < st || hi > e) continue;
             // Factor 1: st..e as 1..b; factor 2: e+1..st-1 (cyclically) as 1..np-b.
             const int b = e - st + 1;
-            EarlyEnd end;
+            EndOfRun end;
             Outcome& out = end.outcome;
             out.kind = OutcomeKind::ConnectedSum;
             out.factor1.crossings = b / 2;
@@ -157,7 +157,8 @@ bool State::keepKnottedFactor(const Code& f1, const Code& f2, Row& A, Row& G) {
     for (int k = 0; k < 2; ++k) {
         Outcome o = runReducer(asList(*fs[k]), opts);
         if (o.kind == OutcomeKind::Reduced || o.kind == OutcomeKind::ConnectedSum) continue;
-        if (o.kind != OutcomeKind::Unknot) throw EarlyEnd{std::move(o)};
+        if (o.kind != OutcomeKind::Unknot)
+            throw EndOfRun{std::move(o)};
         const Code& other = *fs[1 - k];
         setmod(other.crossings);
         redA.fill(0);
@@ -183,7 +184,7 @@ namespace {
 // run on its meaningless tables.
 void regionsOrEnd(State& s, const Row& A) {
     if (orient(s, A, s.red.side) && traceRegions(s, A, s.red)) return;
-    EarlyEnd end;
+    EndOfRun end;
     end.outcome.kind = OutcomeKind::NoPlanarRealisation;
     end.outcome.message = noRealisationText;
     throw end;
@@ -203,7 +204,7 @@ bool allDifferent(std::initializer_list<int> regions, int nr) {
 bool State::reduce(Row& A, Row& G) {
     // 0. Every diagram of fewer than 3 crossings is the unknot.
     if (nc < 3) {
-        EarlyEnd end;
+        EndOfRun end;
         end.outcome.kind = OutcomeKind::Unknot;
         end.outcome.resultText = "unknot\n";
         throw end;

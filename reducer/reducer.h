@@ -12,16 +12,18 @@
 // function) call `runReducer`; every run sets up its whole state afresh, so
 // runs are independent.  The early ends of a run (unknot, connected sum, a
 // failed consistency check) come back as an `Outcome`, never as a process exit.
+//
+// Defined in reducer.cpp; the reader of the input-file form that both front
+// ends share is dtinput.h.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <span>
+#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace reducer {
@@ -29,6 +31,16 @@ namespace reducer {
 // Crossing counts the reducer accepts: every per-diagram row holds points 1..99.
 constexpr int minCrossings = 1;
 constexpr int maxCrossings = 49;
+
+// "the crossing count <count> lies outside 1..49" (the range from minCrossings
+// and maxCrossings): the defect named by the list check and the reader alike.
+std::string sprintCountOutsideRange(std::int32_t count);
+
+// A state the reducer believes impossible: a bug of the reducer, never of the
+// input.
+struct InternalError : std::logic_error {
+    using std::logic_error::logic_error;
+};
 
 // `max_class_size`: bound on the number of diagrams of one class search,
 // indexed by crossing count 0..49 (entry 0 is 0).
@@ -106,36 +118,5 @@ struct Outcome {
 // Elements after the announced entries are ignored.  Never throws for bad
 // input; only std::bad_alloc can escape.
 Outcome runReducer(std::span<const std::int32_t> list, const Options& options = {});
-
-// Reads the input-file form (whitespace-separated decimal integers: crossing
-// count, identifier, then that many entries; nothing after the last entry is
-// read) into `list`.  Returns an empty string on success, else a one-line
-// description of the defect (no line end) and leaves `list` unspecified.
-// A number outside the signed 32-bit range is a defect of its own ("entry 2 of
-// 3 lies outside -2147483648..2147483647: \"99999999999\"").
-std::string readCodeText(std::string_view text, std::vector<std::int32_t>& list);
-
-// The longest word readCodeStream holds; the longest number is 11 bytes
-// (-2147483648), so only leading zeros or a stream of junk come near it.
-constexpr std::size_t maxWordBytes = 4096;
-
-enum class ReadResult {
-    Read,          // `list` holds the code
-    BadInput,      // the words read are no usable code; `message` names the defect
-    WordTooLong,   // a word of digits runs past maxWordBytes; `message` names the word
-    StreamFailed,  // the stream reported a read error (its reason is the caller's)
-};
-
-struct CodeReading {
-    ReadResult result = ReadResult::Read;
-    std::string message;
-};
-
-// Reads the input-file form from `in` as readCodeText reads a text, word by
-// word, each word whole.  Nothing after the blank that ends the last entry is
-// read.  A word longer than maxWordBytes whose bytes held so far already are no
-// number is bad input as any such word; one that could still be a number is
-// WordTooLong, so an endless input is refused in bounded memory.
-CodeReading readCodeStream(std::istream& in, std::vector<std::int32_t>& list);
 
 }  // namespace reducer

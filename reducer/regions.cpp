@@ -11,7 +11,7 @@
 //
 // Regions are then traced as closed walks over edge sides (each edge has a
 // forward and a backward side), turning at each crossing by its side.
-#include "state.h"
+#include "reducer/state.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,17 +7,17 @@
 // Membership is the hot path: up to `searchchange` (30) entries the class is
 // searched linearly; beyond that a sorted index `xrinv` is built once by heap
 // sort and kept sorted by insertion, and every lookup is a binary search.
-#include "conway.h"
-#include "flype.h"
-#include "genpass.h"
-#include "passmoves.h"
-#include "state.h"
+#include "reducer/conway.h"
+#include "reducer/flype.h"
+#include "reducer/genpass.h"
+#include "reducer/passmoves.h"
+#include "reducer/state.h"
 
 namespace reducer::detail {
 
 void State::pollAbort() const {
     if (opts.abortCheck && opts.abortCheck()) {
-        EarlyEnd end;
+        EndOfRun end;
         end.outcome.kind = OutcomeKind::Aborted;
         throw end;
     }

@@ -10,9 +10,17 @@
 // and the level row (+1 or -1, opposite at the two points of a crossing).
 // Which level is "over" is immaterial: the canonical form identifies a diagram
 // with its mirror image.
+//
+// Units.  The State's set-up, canonical form, order and consistency check, and
+// sprintCode/toCode: canon.cpp; the crossing-reducing moves and relabel:
+// reduce.cpp; the class search and the hand-in: search.cpp; incidence() and
+// the flype generator: flype.cpp (tables in flype.h); orient/traceRegions:
+// regions.cpp; isRealisable: planar.cpp; setUp and firstClass: reducer.cpp.
+// The crossing-preserving moves besides flypes declare themselves in
+// passmoves.h, genpass.h and conway.h.
 #pragma once
 
-#include "reducer.h"
+#include "reducer/reducer.h"
 
 #include <array>
 #include <cstdint>
@@ -54,7 +62,7 @@ struct RegionTables {
 
 // A run ends early through this exception; `runReducer` turns it into the
 // Outcome it carries.
-struct EarlyEnd {
+struct EndOfRun {
     Outcome outcome;
 };
 

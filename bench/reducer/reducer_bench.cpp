@@ -11,8 +11,8 @@
 // show, for the Reidemeister enlargement that follows.  With
 // "flypes-only" the class search runs flypes alone, without the other
 // crossing-preserving moves.
-#include "reducer.h"
-#include "state.h"
+#include "reducer/reducer.h"
+#include "reducer/state.h"
 
 #include <sys/resource.h>
 

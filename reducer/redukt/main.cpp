@@ -4,8 +4,9 @@
 // The result file is written through its descriptor, so that a failed write or
 // close is reported with its reason; standard output is flushed and closed at
 // the end and a failure there is reported on standard error.
-#include "messages.h"
-#include "reducer.h"
+#include "reducer/dtinput.h"
+#include "reducer/reducer.h"
+#include "reducer/redukt/messages.h"
 
 #include <cerrno>
 #include <cstdio>

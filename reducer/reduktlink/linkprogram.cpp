@@ -20,10 +20,10 @@
 // (MLReady): messages that arrived take effect, a pending signal is taken,
 // and a host that has closed the link ends the call, whose answer could no
 // longer reach it.
-#include "linkprogram.h"
+#include "reducer/reduktlink/linkprogram.h"
 
-#include "mlink.h"
-#include "texts.h"
+#include "reducer/reduktlink/mlink/mlink.h"
+#include "reducer/reduktlink/texts.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,8 +2,8 @@
 // answer loop, call processing, and the refusal to act as a front end.
 #pragma once
 
-#include "mlink.h"
-#include "reducer.h"
+#include "reducer/reducer.h"
+#include "reducer/reduktlink/mlink/mlink.h"
 
 #include <csignal>
 #include <cstdint>

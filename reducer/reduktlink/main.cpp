@@ -1,6 +1,6 @@
 // reduktlink: the knot diagram reducer as the Mathematica function fReduktML,
 // over a link named by -linkname fd:N (see mlink.h for the wire form).
-#include "linkprogram.h"
+#include "reducer/reduktlink/linkprogram.h"
 
 #include <csignal>
 

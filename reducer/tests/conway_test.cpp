@@ -2,9 +2,9 @@
 // (consistent, same crossings, same knot type by the Jones polynomial), the
 // conditions that keep them off (necirc, plaitcheck), and the reducer's answer
 // on census knots before and after one of these moves.
-#include "conway.h"
-#include "flype.h"
-#include "movetest_util.h"
+#include "reducer/conway.h"
+#include "reducer/flype.h"
+#include "reducer/tests/movetest_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "movetest_util.h"
+#include "reducer/tests/movetest_util.h"
 
 #include "jones/bracket.h"
-#include "flype.h"
+#include "reducer/flype.h"
 #include "jones/laurent.h"
 #include "jones/pd.h"
 
@@ -126,7 +126,7 @@ std::vector<MoveResult> runMoves(const std::vector<std::int32_t>& list, std::spa
             const long before = newCalls;
             res.replaced = move(s);
             res.allocations = newCalls - before;
-        } catch (EarlyEnd& e) {
+        } catch (EndOfRun& e) {
             res.failed = true;
             res.failure = e.outcome.report.empty() ? e.outcome.resultText + e.outcome.message
                                                    : e.outcome.report;

@@ -3,7 +3,7 @@
 // diagram through a planar-diagram code.
 #pragma once
 
-#include "state.h"
+#include "reducer/state.h"
 
 #include <cstdint>
 #include <span>

@@ -2,10 +2,10 @@
 // small diagram where it applies, the knot type of everything the moves hand
 // in (Jones polynomial against the census), alternating diagrams (no pass, so
 // no pass move), and the basic-polyhedron test on hand-known polyhedra.
-#include "flype.h"
-#include "genpass.h"
-#include "movetest_util.h"
-#include "passmoves.h"
+#include "reducer/flype.h"
+#include "reducer/genpass.h"
+#include "reducer/passmoves.h"
+#include "reducer/tests/movetest_util.h"
 
 #include <gtest/gtest.h>
 

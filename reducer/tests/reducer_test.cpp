@@ -5,8 +5,9 @@
 // the reducer: rotations, reversals and mirror images of a code describe the
 // same diagram, and kinks and Reidemeister-II bigons added by construction
 // keep it planar and the knot unchanged.
-#include "reducer.h"
-#include "state.h"
+#include "reducer/dtinput.h"
+#include "reducer/reducer.h"
+#include "reducer/state.h"
 
 #include <gtest/gtest.h>
 
@@ -345,7 +346,7 @@ TEST(Consistency, ReportOfABrokenDiagram) {
     try {
         s->bugtest(A, G, 16);
         FAIL() << "the broken arrays passed";
-    } catch (reducer::detail::EarlyEnd& end) {
+    } catch (reducer::detail::EndOfRun& end) {
         const reducer::Outcome& o = end.outcome;
         EXPECT_EQ(o.kind, OutcomeKind::ConsistencyFailure);
         EXPECT_EQ(o.procedure, 16);

@@ -1,8 +1,8 @@
 // Tests of the class search: the class list with its sorted index, the class
 // limit, flype orbits of census diagrams, and census diagrams enlarged with
 // Reidemeister moves.
-#include "reducer.h"
-#include "state.h"
+#include "reducer/reducer.h"
+#include "reducer/state.h"
 
 #include <gtest/gtest.h>
 

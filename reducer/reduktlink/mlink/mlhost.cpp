@@ -23,7 +23,7 @@
 // "<- ".  At the end of the input (or of the link) mlhost closes the link,
 // waits for the program and prints how it ended.  --linkname replaces the
 // link name passed to the program (to exercise its failure to open a link).
-#include "mlink.h"
+#include "reducer/reduktlink/mlink/mlink.h"
 
 #include <cerrno>
 #include <charconv>

@@ -11,7 +11,7 @@
 // pieces costs time linear in its length.  A line that grows past
 // `MLLineLimit` is dropped as it arrives and queued as the sentinel line
 // `overlongLine`, which no wire line can equal (wire lines hold no '\n').
-#include "mlink.h"
+#include "reducer/reduktlink/mlink/mlink.h"
 
 #include <cerrno>
 #include <charconv>

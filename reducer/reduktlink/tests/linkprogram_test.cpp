@@ -3,7 +3,7 @@
 // then whole runs of the program over a socketpair, with the host's side
 // written in advance: failures before any call, a host that goes away during
 // a call, and the calls a signal leaves behind.
-#include "linkprogram.h"
+#include "reducer/reduktlink/linkprogram.h"
 
 #include <gtest/gtest.h>
 

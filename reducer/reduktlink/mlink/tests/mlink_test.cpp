@@ -3,7 +3,7 @@
 // after MLClearError, opening refuses bad link names and descriptors, long
 // lines cost linear time and are cut at the limit, a peer that has gone is
 // reported, and a signal never overtakes the data sent before it.
-#include "mlink.h"
+#include "reducer/reduktlink/mlink/mlink.h"
 
 #include <gtest/gtest.h>
 
