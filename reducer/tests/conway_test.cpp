@@ -16,24 +16,11 @@ namespace {
 using namespace movetest;
 namespace rd = reducer::detail;
 
-std::string text(const std::vector<std::int32_t>& list) {
-    std::string s;
-    for (int v : list)
-        s += std::to_string(v) + " ";
-    return s;
-}
-
 const CensusRow& censusRow(const std::string& name) {
     for (const CensusRow& r : census())
         if (r.name.find("(DT: " + name + ")") != std::string::npos)
             return r;
     throw std::runtime_error("no census row " + name);
-}
-
-bool sameKnot(const reducer::Code& c, const std::string& jones) {
-    std::string mirror;
-    const std::string j = jonesOf(c, &mirror);
-    return j == jones || mirror == jones;
 }
 
 // Everything handed in: consistent (no report), opposite levels at every
@@ -45,11 +32,11 @@ void expectSound(const MoveResult& res, int crossings, const std::string& jones)
     EXPECT_TRUE(res.levelsOpposite);
     if (res.replaced) {
         EXPECT_LT(res.newRep.crossings, crossings);
-        EXPECT_TRUE(sameKnot(res.newRep, jones)) << text(asList(res.newRep));
+        EXPECT_TRUE(sameKnot(res.newRep, jones)) << listText(asList(res.newRep));
     }
     for (const reducer::Code& c : res.handedIn) {
         EXPECT_EQ(c.crossings, crossings);
-        EXPECT_TRUE(sameKnot(c, jones)) << text(asList(c));
+        EXPECT_TRUE(sameKnot(c, jones)) << listText(asList(c));
     }
 }
 
@@ -85,11 +72,11 @@ TEST(ConwayMove, ResultsKeepTheCrossingsOfTheirDiagram) {
         const CensusRow& row = censusRow(name);
         traces.clear();
         fakeNecirc = 0;
-        const MoveResult res = runMove(row.list, conwayTraced, true);
-        expectSound(res, row.crossings, row.jones);
+        const MoveResult res = runMove(row.dt, conwayTraced, true);
+        expectSound(res, row.crossings, row.jones_a);
         ASSERT_FALSE(traces.empty());
         // The canonical diagram the move ran on.
-        auto st = rd::setUp(row.list, {});
+        auto st = rd::setUp(row.dt, {});
         rd::State& s = *st;
         s.rectify(s.a0, s.g0, s.a1, s.g1);
         const rd::Row& A = s.a1;
@@ -120,7 +107,7 @@ TEST(ConwayMove, ResultsKeepTheCrossingsOfTheirDiagram) {
             for (int k = 1; k < np; k += 2)
                 built.entries.push_back(t.a[static_cast<std::size_t>(k)] *
                                         t.g[static_cast<std::size_t>(k)]);
-            EXPECT_TRUE(sameKnot(built, row.jones)) << text(asList(built));
+            EXPECT_TRUE(sameKnot(built, row.jones_a)) << listText(asList(built));
         }
     }
 }
@@ -129,7 +116,7 @@ TEST(ConwayMove, ResultsKeepTheCrossingsOfTheirDiagram) {
 // with the count taken as 6 nothing runs.
 TEST(ConwayMove, NeedsMoreThanSixTwistRegionsAndLoneCrossings) {
     const CensusRow& row = censusRow("11n_34");
-    auto st = rd::setUp(row.list, {});
+    auto st = rd::setUp(row.dt, {});
     rd::State& s = *st;
     s.rectify(s.a0, s.g0, s.a1, s.g1);
     s.setCurrent(s.a1, s.g1);
@@ -139,7 +126,7 @@ TEST(ConwayMove, NeedsMoreThanSixTwistRegionsAndLoneCrossings) {
         SCOPED_TRACE(necirc);
         traces.clear();
         fakeNecirc = necirc;
-        const MoveResult res = runMove(row.list, conwayTraced, true);
+        const MoveResult res = runMove(row.dt, conwayTraced, true);
         EXPECT_EQ(traces.empty(), necirc <= 6);
         EXPECT_EQ(res.handedIn.empty(), necirc <= 6);
     }
@@ -153,8 +140,8 @@ TEST(PerkoMove, TransformKeepsTheKnot) {
         SCOPED_TRACE(name);
         const CensusRow& row = censusRow(name);
         fakeNecirc = 0;
-        const MoveResult res = runMove(row.list, perkoWith, true);
-        expectSound(res, row.crossings, row.jones);
+        const MoveResult res = runMove(row.dt, perkoWith, true);
+        expectSound(res, row.crossings, row.jones_a);
         EXPECT_FALSE(res.handedIn.empty());
     }
 }
@@ -166,7 +153,7 @@ TEST(PerkoMove, NeedsMoreThanFiveTwistRegionsAndLoneCrossings) {
     for (int necirc : {6, 5}) {
         SCOPED_TRACE(necirc);
         fakeNecirc = necirc;
-        const MoveResult res = runMove(row.list, perkoWith, true);
+        const MoveResult res = runMove(row.dt, perkoWith, true);
         ASSERT_FALSE(res.failed) << res.failure;
         EXPECT_EQ(res.handedIn.empty(), necirc <= 5);
     }
@@ -178,7 +165,7 @@ TEST(PerkoMove, NeedsMoreThanFiveTwistRegionsAndLoneCrossings) {
 // of the knot (one that then reduces).  perko must hand in nothing.
 TEST(PerkoMove, NothingWhenATwoPointPassHasAdjacentEndCorners) {
     const std::vector<std::int32_t> list{12, 0, 10, 8, -14, -18, -2, 20, -4, 22, -6, 24, 12, 16};
-    const std::string& jones = censusRow("10n_31").jones;
+    const std::string& jones = censusRow("10n_31").jones_a;
     fakeNecirc = 0;
     const MoveResult direct = runMove(
         list, [](rd::State& s) { return rd::transform(s, 17, 21); }, true);
@@ -201,13 +188,13 @@ TEST(ConwayAndPerko, MovedCensusDiagramsGiveTheSameAnswer) {
             continue;
         SCOPED_TRACE(r.name);
         fakeNecirc = 0;
-        const std::string answer = reducer::runReducer(r.list).resultText;
+        const std::string answer = reducer::runReducer(r.dt).resultText;
         for (Move m : {conwayTraced, perkoWith}) {
             traces.clear();
-            const MoveResult res = runMove(r.list, m, true);
-            expectSound(res, r.crossings, r.jones);
+            const MoveResult res = runMove(r.dt, m, true);
+            expectSound(res, r.crossings, r.jones_a);
             for (const reducer::Code& c : res.handedIn) {
-                EXPECT_EQ(reducer::runReducer(asList(c)).resultText, answer) << text(asList(c));
+                EXPECT_EQ(reducer::runReducer(asList(c)).resultText, answer) << listText(asList(c));
                 ++moved;
             }
         }
@@ -220,10 +207,10 @@ TEST(ConwayAndPerko, MovedCensusDiagramsGiveTheSameAnswer) {
 TEST(ConwayAndPerko, CensusKnotsKeepDistinctAnswers) {
     std::set<std::string> answers;
     for (const CensusRow& r : census()) {
-        const reducer::Outcome o = reducer::runReducer(r.list);
+        const reducer::Outcome o = reducer::runReducer(r.dt);
         ASSERT_EQ(o.kind, reducer::OutcomeKind::Reduced) << r.name;
         EXPECT_TRUE(answers.insert(o.resultText).second) << r.name << " " << o.resultText;
-        EXPECT_TRUE(sameKnot(o.diagram, r.jones)) << r.name;
+        EXPECT_TRUE(sameKnot(o.diagram, r.jones_a)) << r.name;
     }
 }
 

@@ -37,37 +37,6 @@ long allocationCount() {
     return newCalls;
 }
 
-const std::vector<CensusRow>& census() {
-    static const std::vector<CensusRow> rows = [] {
-        std::vector<CensusRow> out;
-        std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
-        std::string line;
-        std::getline(in, line);
-        while (std::getline(in, line)) {
-            std::vector<std::string> f;
-            std::stringstream ss(line);
-            for (std::string cell; std::getline(ss, cell, '\t');)
-                f.push_back(cell);
-            CensusRow r;
-            r.name = f.at(0);
-            r.crossings = std::stoi(f.at(1));
-            std::istringstream nums(f.at(2));
-            for (std::int32_t v; nums >> v;)
-                r.list.push_back(v);
-            r.jones = f.at(5);
-            out.push_back(std::move(r));
-        }
-        return out;
-    }();
-    return rows;
-}
-
-std::vector<std::int32_t> asList(const reducer::Code& c) {
-    std::vector<std::int32_t> l{c.crossings, 0};
-    l.insert(l.end(), c.entries.begin(), c.entries.end());
-    return l;
-}
-
 namespace {
 
 // Makes `list` (in canonical form) the only class member and the current
@@ -204,6 +173,12 @@ std::string jonesOf(const reducer::Code& c, std::string* mirrorJones) {
     if (mirrorJones)
         *mirrorJones = plainpoly(jonesmirror(v));
     return plainpoly(v);
+}
+
+bool sameKnot(const reducer::Code& c, const std::string& jones) {
+    std::string mirror;
+    const std::string j = jonesOf(c, &mirror);
+    return j == jones || mirror == jones;
 }
 
 } // namespace movetest

@@ -1,9 +1,11 @@
-// Helpers of the move tests: census rows, running one crossing-preserving move
-// on a diagram and collecting what it hands in, and the Jones polynomial of a
-// diagram through a planar-diagram code.
+// Helpers of the move tests: running one crossing-preserving move on a diagram
+// and collecting what it hands in, and the Jones polynomial of a diagram through
+// a planar-diagram code, to tell the knot type of what a move built.
 #pragma once
 
 #include "reducer/state.h"
+#include "reducer/tests/dtlist.h"
+#include "testsupport/census.h"
 
 #include <cstdint>
 #include <span>
@@ -12,13 +14,10 @@
 
 namespace movetest {
 
-struct CensusRow {
-    std::string name;
-    int crossings = 0;
-    std::vector<std::int32_t> list; // crossings, identifier, entries
-    std::string jones;              // in the bracket variable A
-};
-const std::vector<CensusRow>& census();
+using reducertest::asList;
+using reducertest::listText;
+using testsupport::census;
+using testsupport::CensusRow;
 
 using Move = bool (*)(reducer::detail::State&);
 
@@ -52,7 +51,8 @@ std::vector<MoveResult> runMoves(const std::vector<std::int32_t>& list, std::spa
 std::string pdOf(const reducer::Code& c);
 // Jones polynomial (plain form in A) of the diagram and of its mirror image.
 std::string jonesOf(const reducer::Code& c, std::string* mirrorJones = nullptr);
-
-std::vector<std::int32_t> asList(const reducer::Code& c);
+// Whether the diagram has the Jones polynomial `jones` (plain form in A), or its
+// mirror image has.
+bool sameKnot(const reducer::Code& c, const std::string& jones);
 
 } // namespace movetest

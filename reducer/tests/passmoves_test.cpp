@@ -4,8 +4,8 @@
 // no pass move), and the basic-polyhedron test on hand-known polyhedra.
 #include "reducer/flype.h"
 #include "reducer/genpass.h"
-#include "reducer/passmoves.h"
 #include "reducer/tests/movetest_util.h"
+#include "reducer/passmoves.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +28,6 @@ const NamedMove allMoves[] = {{"pass", rd::pass}, {"t3s", rd::t3s}, {"pass3", rd
                               {"gf1", rd::gf1},   {"gf2", rd::gf2}, {"gf3", rd::gf3},
                               {"gp1", rd::gp1},   {"gp2", rd::gp2}, {"gp3", rd::gp3},
                               {"gp4", rd::gp4},   {"gp5", rd::gp5}, {"gp6", rd::gp6}};
-
-std::string text(const std::vector<std::int32_t>& list) {
-    std::string s;
-    for (int v : list)
-        s += std::to_string(v) + " ";
-    return s;
-}
-
-bool sameKnot(const reducer::Code& c, const std::string& jones) {
-    std::string mirror;
-    const std::string j = jonesOf(c, &mirror);
-    return j == jones || mirror == jones;
-}
 
 // Everything a move hands in: a consistent diagram (no consistency report, a
 // partner row of odd-even pairs, opposite levels at each crossing) with the
@@ -94,7 +81,7 @@ Move moveNamed(const std::string& name) {
 
 TEST(Moves, ApplyToTheirFixtures) {
     for (const Fixture& f : fixtures) {
-        SCOPED_TRACE(std::string(f.move) + " on " + text(f.list));
+        SCOPED_TRACE(std::string(f.move) + " on " + listText(f.list));
         const reducer::Code input{f.list[0], {f.list.begin() + 2, f.list.end()}};
         const std::string jones = jonesOf(input);
         if (f.reducesTo == 0) {
@@ -136,12 +123,12 @@ TEST(Moves, KeepTheKnotTypeOnNonAlternatingCensusKnots) {
         if (r.name[r.name.find_first_not_of("0123456789")] != 'n')
             continue;
         SCOPED_TRACE(r.name);
-        std::vector<std::vector<std::int32_t>> queue{r.list};
+        std::vector<std::vector<std::int32_t>> queue{r.dt};
         std::set<std::vector<int>> seen;
         for (std::size_t qi = 0; qi < queue.size() && qi < cap; ++qi) {
             const std::vector<MoveResult> results = runMoves(queue[qi], moves, true);
             for (std::size_t mi = 0; mi < results.size(); ++mi) {
-                SCOPED_TRACE(std::string(allMoves[mi].name) + " on " + text(queue[qi]));
+                SCOPED_TRACE(std::string(allMoves[mi].name) + " on " + listText(queue[qi]));
                 const MoveResult& res = results[mi];
                 ASSERT_FALSE(res.failed) << res.failure;
                 EXPECT_TRUE(res.levelsOpposite);
@@ -151,7 +138,7 @@ TEST(Moves, KeepTheKnotTypeOnNonAlternatingCensusKnots) {
                     // Each distinct diagram's Jones polynomial once.
                     if (!seen.insert(c.entries).second)
                         continue;
-                    ASSERT_TRUE(sameKnot(c, r.jones)) << text(asList(c));
+                    ASSERT_TRUE(sameKnot(c, r.jones_a)) << listText(asList(c));
                     queue.push_back(asList(c));
                 }
             }
@@ -175,7 +162,7 @@ TEST(Moves, NoPassMoveOnAlternatingCensusDiagrams) {
     for (const CensusRow& r : census()) {
         if (r.name[r.name.find_first_not_of("0123456789")] != 'a')
             continue;
-        const std::vector<MoveResult> results = runMoves(r.list, moves, true);
+        const std::vector<MoveResult> results = runMoves(r.dt, moves, true);
         for (std::size_t mi = 0; mi < results.size(); ++mi) {
             ASSERT_FALSE(results[mi].failed) << r.name << " " << names[mi];
             EXPECT_TRUE(results[mi].handedIn.empty()) << r.name << " " << names[mi];
@@ -203,7 +190,7 @@ TEST(AlgTest, BasicPolyhedra) {
         {{13, 0, 10, 16, -20, 12, 14, 6, 26, -22, 4, 24, -2, 18, 8}, 10, 4, 0, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(text(c.list));
+        SCOPED_TRACE(listText(c.list));
         reducer::Options opts;
         auto st = rd::setUp(c.list, opts);
         rd::State& s = *st;
@@ -233,33 +220,23 @@ TEST(Moves, AnswersOfEnlargedCensusDiagramsKeepTheKnotType) {
     std::map<std::string, const CensusRow*> byName;
     for (const CensusRow& r : census())
         byName[r.name] = &r;
-    std::ifstream in(std::string(REDUCER_TEST_DATA) + "/enlarged-upto-11.tsv");
-    int rows = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::stringstream ss(line);
-        std::string name, crossings, dt;
-        std::getline(ss, name, '\t');
-        std::getline(ss, crossings, '\t');
-        std::getline(ss, dt, '\t');
-        std::vector<std::int32_t> list;
-        std::istringstream nums(dt);
-        for (std::int32_t x; nums >> x;)
-            list.push_back(x);
-        ASSERT_TRUE(byName.count(name)) << name;
-        const reducer::Outcome o = reducer::runReducer(list);
-        ASSERT_EQ(o.kind, reducer::OutcomeKind::Reduced) << name;
-        EXPECT_TRUE(sameKnot(o.diagram, byName[name]->jones)) << name;
-        ++rows;
+    const std::vector<CensusRow> rows =
+        testsupport::readCensusTable(std::string(REDUCER_TEST_DATA) + "/enlarged-upto-11.tsv");
+    for (const CensusRow& e : rows) {
+        ASSERT_TRUE(byName.count(e.name)) << e.name;
+        const reducer::Outcome o = reducer::runReducer(e.dt);
+        ASSERT_EQ(o.kind, reducer::OutcomeKind::Reduced) << e.name;
+        EXPECT_TRUE(sameKnot(o.diagram, byName[e.name]->jones_a)) << e.name;
     }
-    EXPECT_EQ(rows, 801);
+    EXPECT_EQ(rows.size(), 801u);
 }
 
 // The Jones polynomials of the tests come through a PD code built from the
 // reducer's orientation; on the census diagrams it gives the census values.
 TEST(Moves, PdCodesOfCensusDiagramsHaveTheCensusJones) {
     for (const CensusRow& r : census()) {
-        const reducer::Code c{r.crossings, {r.list.begin() + 2, r.list.end()}};
-        ASSERT_TRUE(sameKnot(c, r.jones)) << r.name;
+        const reducer::Code c{r.crossings, {r.dt.begin() + 2, r.dt.end()}};
+        ASSERT_TRUE(sameKnot(c, r.jones_a)) << r.name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "reducer/dtinput.h"
 #include "reducer/reducer.h"
 #include "reducer/state.h"
+#include "testsupport/census.h"
 
 #include <gtest/gtest.h>
 
@@ -24,34 +25,8 @@ namespace {
 using reducer::OutcomeKind;
 using reducer::runReducer;
 
-struct CensusKnot {
-    std::string name;
-    int crossings = 0;
-    std::vector<std::int32_t> list;  // crossings, identifier, entries
-};
-
-const std::vector<CensusKnot>& census() {
-    static const std::vector<CensusKnot> knots = [] {
-        std::vector<CensusKnot> out;
-        std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
-        std::string line;
-        std::getline(in, line);
-        while (std::getline(in, line)) {
-            std::istringstream row(line);
-            CensusKnot k;
-            std::string crossings, dt;
-            std::getline(row, k.name, '\t');
-            std::getline(row, crossings, '\t');
-            std::getline(row, dt, '\t');
-            k.crossings = std::stoi(crossings);
-            std::istringstream nums(dt);
-            for (std::int32_t v; nums >> v;) k.list.push_back(v);
-            out.push_back(std::move(k));
-        }
-        return out;
-    }();
-    return knots;
-}
+using testsupport::census;
+using testsupport::CensusRow;
 
 // A diagram in the test's own model: partner and level of points 1..np.
 struct Dt {
@@ -180,14 +155,14 @@ std::vector<std::int32_t> list(std::initializer_list<std::int32_t> v) { return v
 // answer with a canonical code (first entry positive), and give the same text
 // for the code written from other starting points, backwards and mirrored.
 TEST(Census, MinimalDiagramsStayAndAnyCodeOfThemGivesOneResult) {
-    for (const CensusKnot& k : census()) {
+    for (const CensusRow& k : census()) {
         SCOPED_TRACE(k.name);
-        const reducer::Outcome base = runReducer(k.list);
+        const reducer::Outcome base = runReducer(k.dt);
         ASSERT_EQ(base.kind, OutcomeKind::Reduced) << base.report << base.message;
         EXPECT_EQ(base.diagram.crossings, k.crossings);
         ASSERT_FALSE(base.diagram.entries.empty());
         EXPECT_GT(base.diagram.entries[0], 0);
-        const Dt d = fromList(k.list);
+        const Dt d = fromList(k.dt);
         const std::vector<Dt> variants{rotated(d, 1), rotated(d, d.np() / 2 + 1), rotated(d, d.np() - 2),
                                        reversed(d), mirrored(rotated(reversed(d), 3))};
         for (std::size_t v = 0; v < variants.size(); ++v) {
@@ -203,9 +178,9 @@ TEST(Census, AddedKinksAndBigonsAreRemoved) {
     std::mt19937 rng(20261231);
     const auto& knots = census();
     for (std::size_t idx = 0; idx < knots.size(); idx += 3) {
-        const CensusKnot& k = knots[idx];
+        const CensusRow& k = knots[idx];
         SCOPED_TRACE(k.name);
-        Dt d = fromList(k.list);
+        Dt d = fromList(k.dt);
         for (int step = 0; step < 4; ++step) {
             const int x = std::uniform_int_distribution<int>(1, d.np())(rng);
             const int level = rng() % 2 ? 1 : -1;
@@ -224,9 +199,9 @@ TEST(Census, AddedKinksAndBigonsAreRemoved) {
 // Rotation and reversal of the core agree with the test's own model.
 TEST(Census, ShiftAndAntishiftMoveThePoints) {
     for (std::size_t idx = 0; idx < census().size(); idx += 50) {
-        const CensusKnot& k = census()[idx];
+        const CensusRow& k = census()[idx];
         SCOPED_TRACE(k.name);
-        const Dt d = fromList(k.list);
+        const Dt d = fromList(k.dt);
         reducer::Options opts;
         reducer::detail::State s(opts);
         s.setmod(k.crossings);
@@ -260,9 +235,9 @@ TEST(Census, LargestDiagramsComeBack) {
     std::mt19937 rng(49);
     const auto& knots = census();
     for (std::size_t idx = 5; idx < knots.size(); idx += 40) {
-        const CensusKnot& k = knots[idx];
+        const CensusRow& k = knots[idx];
         SCOPED_TRACE(k.name);
-        Dt d = fromList(k.list);
+        Dt d = fromList(k.dt);
         while (d.np() / 2 < 40) {
             const int x = std::uniform_int_distribution<int>(1, d.np())(rng);
             const int level = rng() % 2 ? 1 : -1;

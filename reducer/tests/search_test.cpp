@@ -3,6 +3,8 @@
 // Reidemeister moves.
 #include "reducer/reducer.h"
 #include "reducer/state.h"
+#include "testsupport/census.h"
+#include "reducer/tests/dtlist.h"
 
 #include <gtest/gtest.h>
 
@@ -22,37 +24,10 @@ using reducer::runReducer;
 using reducer::detail::Row;
 using reducer::detail::State;
 
-struct Row3 {
-    std::string name;
-    int crossings = 0;
-    std::vector<std::int32_t> list;
-};
-
-std::vector<Row3> readTable(const std::string& path) {
-    std::vector<Row3> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream row(line);
-        Row3 r;
-        std::string crossings, dt;
-        std::getline(row, r.name, '\t');
-        std::getline(row, crossings, '\t');
-        std::getline(row, dt, '\t');
-        if (r.name == "name") continue;
-        r.crossings = std::stoi(crossings);
-        std::istringstream nums(dt);
-        for (std::int32_t v; nums >> v;) r.list.push_back(v);
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
-std::vector<std::int32_t> asList(const Code& c) {
-    std::vector<std::int32_t> l{c.crossings, 0};
-    l.insert(l.end(), c.entries.begin(), c.entries.end());
-    return l;
-}
+using reducertest::asList;
+using testsupport::census;
+using testsupport::CensusRow;
+using testsupport::readCensusTable;
 
 // The order of diagrams as the test understands it: partners of the odd
 // points but the last, then levels of the odd points relative to point 1.
@@ -143,11 +118,6 @@ TEST(ClassList, LinearThenSortedMembershipAndInsertion) {
     EXPECT_EQ(static_cast<std::size_t>(s.lknot), inserted.size());
 }
 
-const std::vector<Row3>& census() {
-    static const std::vector<Row3> t = readTable(std::string(KNOT_DATA_DIR) + "/knots-upto-11.tsv");
-    return t;
-}
-
 // A diagram that is a single twist region (the (2, n) torus knots) has one
 // flype circle and nowhere to carry its crossings: the class is the diagram
 // alone and the search finds nothing better.
@@ -170,13 +140,13 @@ TEST(ClassSearch, SingleTwistHasNoFlypes) {
 TEST(ClassSearch, FlypeOrbitsOfAlternatingCensusDiagramsGiveOneAnswer) {
     int orbits = 0;
     int replaced = 0;
-    for (const Row3& k : census()) {
+    for (const CensusRow& k : census()) {
         if (k.name.find('a') == std::string::npos) continue;
         SCOPED_TRACE(k.name);
-        const auto fc = reducer::detail::firstClass(k.list, {});
+        const auto fc = reducer::detail::firstClass(k.dt, {});
         ASSERT_FALSE(fc.members.empty());
         EXPECT_EQ(fc.members[0].entries, fc.representative.entries);
-        const std::string expected = runReducer(k.list).resultText;
+        const std::string expected = runReducer(k.dt).resultText;
         for (const Code& m : fc.members) {
             EXPECT_EQ(m.crossings, k.crossings);
             EXPECT_EQ(runReducer(asList(m)).resultText, expected);
@@ -200,7 +170,7 @@ TEST(ClassSearch, FlypeOrbitsOfAlternatingCensusDiagramsGiveOneAnswer) {
         if (fc.members.size() > 1) ++orbits;
         // A search that stopped early found a code that comes first in the
         // order of diagrams; the answer is then never after the census code.
-        const auto answer = runReducer(k.list).diagram;
+        const auto answer = runReducer(k.dt).diagram;
         EXPECT_LE(codeKey(answer), codeKey(fc.representative));
         if (fc.replaced) {
             EXPECT_LT(codeKey(answer), codeKey(fc.representative));
@@ -218,11 +188,11 @@ TEST(ClassSearch, FlypeOrbitsOfAlternatingCensusDiagramsGiveOneAnswer) {
 TEST(ClassSearch, ClassLimitStopsTheSearch) {
     // The census knot of at most 10 crossings with the largest complete flype
     // orbit (one whose search does not stop early).
-    const Row3* best = nullptr;
+    const CensusRow* best = nullptr;
     std::size_t full = 0;
-    for (const Row3& k : census()) {
+    for (const CensusRow& k : census()) {
         if (k.crossings > 10) continue;
-        const auto fc = reducer::detail::firstClass(k.list, {});
+        const auto fc = reducer::detail::firstClass(k.dt, {});
         if (!fc.replaced && fc.members.size() > full) {
             full = fc.members.size();
             best = &k;
@@ -234,9 +204,9 @@ TEST(ClassSearch, ClassLimitStopsTheSearch) {
         SCOPED_TRACE("limit " + std::to_string(limit));
         reducer::Options opts;
         opts.maxClassSize[static_cast<std::size_t>(best->crossings)] = limit;
-        const auto fc = reducer::detail::firstClass(best->list, opts);
+        const auto fc = reducer::detail::firstClass(best->dt, opts);
         EXPECT_EQ(fc.members.size(), std::min<std::size_t>(full, static_cast<std::size_t>(limit)));
-        const auto o = runReducer(best->list, opts);
+        const auto o = runReducer(best->dt, opts);
         EXPECT_EQ(o.kind, OutcomeKind::Reduced);
         EXPECT_EQ(o.diagram.crossings, best->crossings);
     }
@@ -303,7 +273,7 @@ TEST(ClassSearch, AbortCheckStopsTheRun) {
     reducer::Options opts;
     int polls = 0;
     opts.abortCheck = [&] { return ++polls >= 1; };
-    const auto o = runReducer(census()[20].list, opts);
+    const auto o = runReducer(census()[20].dt, opts);
     EXPECT_EQ(o.kind, OutcomeKind::Aborted);
     EXPECT_EQ(o.resultText, "");
     EXPECT_GE(polls, 1);
@@ -314,12 +284,12 @@ TEST(ClassSearch, AbortCheckStopsTheRun) {
 // all planar by construction) of every census diagram and every enlarged one
 // pass it, as do the census codes themselves.
 TEST(ClassSearch, EveryClassMemberIsRealisable) {
-    const auto enlarged = readTable(std::string(REDUCER_TEST_DATA) + "/enlarged-upto-11.tsv");
+    const auto enlarged = readCensusTable(std::string(REDUCER_TEST_DATA) + "/enlarged-upto-11.tsv");
     int members = 0;
     for (const auto* table : {&census(), &enlarged}) {
-        for (const Row3& k : *table) {
+        for (const CensusRow& k : *table) {
             SCOPED_TRACE(k.name);
-            const auto fc = reducer::detail::firstClass(k.list, {});
+            const auto fc = reducer::detail::firstClass(k.dt, {});
             ASSERT_FALSE(fc.members.empty()) << "refused before the class search";
             for (const Code& m : fc.members) {
                 Row a{};
@@ -343,11 +313,11 @@ TEST(ClassSearch, EveryClassMemberIsRealisable) {
 // the crossing-preserving moves of the class search.  Every one comes back to
 // the census crossing count.
 TEST(Enlarged, ReidemeisterEnlargedCensusDiagramsComeBack) {
-    const auto rows = readTable(std::string(REDUCER_TEST_DATA) + "/enlarged-upto-11.tsv");
+    const auto rows = readCensusTable(std::string(REDUCER_TEST_DATA) + "/enlarged-upto-11.tsv");
     ASSERT_EQ(rows.size(), 801u);
-    for (const Row3& r : rows) {
+    for (const CensusRow& r : rows) {
         SCOPED_TRACE(r.name);
-        const auto o = runReducer(r.list);
+        const auto o = runReducer(r.dt);
         ASSERT_EQ(o.kind, OutcomeKind::Reduced) << o.report << o.message;
         EXPECT_EQ(o.diagram.crossings, r.crossings);
     }
