@@ -4,8 +4,8 @@
 // no pass move), and the basic-polyhedron test on hand-known polyhedra.
 #include "reducer/flype.h"
 #include "reducer/genpass.h"
-#include "reducer/tests/movetest_util.h"
 #include "reducer/passmoves.h"
+#include "reducer/tests/movetest_util.h"
 
 #include <gtest/gtest.h>
 
