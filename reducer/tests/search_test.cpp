@@ -3,8 +3,8 @@
 // Reidemeister moves.
 #include "reducer/reducer.h"
 #include "reducer/state.h"
-#include "testsupport/census.h"
 #include "reducer/tests/dtlist.h"
+#include "testsupport/census.h"
 
 #include <gtest/gtest.h>
 
