@@ -67,7 +67,12 @@ std::vector<CensusRow> readCensusTable(const std::string& path) {
         if (number == 1 && line.rfind("name\t", 0) == 0)
             continue;
         const auto fail = [&](const std::string& what) {
-            return std::runtime_error(path + ":" + std::to_string(number) + ": " + what);
+            std::string message = path;
+            message += ':';
+            message += std::to_string(number);
+            message += ": ";
+            message += what;
+            return std::runtime_error(message);
         };
         std::vector<std::string> f = splitTabs(line);
         if (f.size() != 3 && f.size() != 9)

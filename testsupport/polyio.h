@@ -39,7 +39,8 @@ class MemoryIo : public polycalc::PolyIo {
         return it->second;
     }
     bool save_restart(std::span<const std::uint8_t> bytes) override {
-        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end()); // the old file stays if this fails
+        // Copied first: the old file stays if this fails.
+        std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
         restart = std::move(copy);
         return true;
     }

@@ -6,9 +6,7 @@
 #include "jones/pd.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <new>
-#include <sstream>
 
 namespace {
 long newCalls = 0;
