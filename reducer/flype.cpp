@@ -196,23 +196,42 @@ int State::insertUnchanged() {
 }
 
 int State::flype() {
-    if (!incidence()) return 0;
-    IncidenceTables& t = *inc;
+    if (!incidence())
+        return 0;
     FlypeTables& f = *fly;
-    const Row& A = *a;
-    const Row& G = *g;
-    const auto& rm = t.reg.rm;
-
     // 1. Circles again, keeping poles and middle regions per crossing.
     clearRows(f.pole1, np);
     clearRows(f.mid1, np);
     findCircles(true);
-    const int ncirc = t.ncirc;
+    const int ncirc = inc->ncirc;
     if (ncirc > maxCircles) return insertUnchanged();
+    gatherCircles();
+    matchEdges();
+    markPlaceEnds();
+    // 5. A single circle without a place: nothing to carry anywhere.
+    if (ncirc == 1 && f.ntangle[1] == 0)
+        return 0;
+    for (int c = 1; c <= ncirc; ++c) {
+        if (f.ntangle[c] == 0 || f.ntangle[c] > maxPlaces)
+            return insertUnchanged();
+    }
+    if (!placeEdges())
+        return insertUnchanged();
+    // 13. One arrangement only (or more than the tables hold): the candidate itself.
+    if (spreadCrossings() < 2)
+        return insertUnchanged();
+    return flypeEveryCombination();
+}
 
-    // 2. Per circle: level of its lowest odd point, pole pairs and middle
-    // regions from its crossings, direction of its highest crossing that has
-    // one; crossings outside every circle numbered in odd-point order.
+// 2. Per circle: level of its lowest odd point, pole pairs and middle regions
+// from its crossings, direction of its highest crossing that has one;
+// crossings outside every circle numbered in odd-point order.
+void State::gatherCircles() {
+    const IncidenceTables& t = *inc;
+    FlypeTables& f = *fly;
+    const Row& A = *a;
+    const Row& G = *g;
+    const int ncirc = t.ncirc;
     for (int c = 0; c <= ncirc; ++c) {
         f.pole[c].fill(0);
         f.mid[c].fill(0);
@@ -245,8 +264,14 @@ int State::flype() {
         }
         if (t.direc1[i] != 0) f.direc[c] = t.direc1[i];
     }
-    // 3. Matched edges.
-    for (int c = 1; c <= ncirc; ++c) {
+}
+
+// 3. Matched edges: for a pole r and a middle region m of circle c, the edge
+// between r and m is matched with the edge between the opposite pole and m.
+void State::matchEdges() {
+    FlypeTables& f = *fly;
+    const auto& rm = inc->reg.rm;
+    for (int c = 1; c <= inc->ncirc; ++c) {
         for (int r = 1; r <= nr; ++r) {
             if (f.pole[c][r] == 0) continue;
             for (int m = 1; m <= nr; ++m) {
@@ -255,8 +280,14 @@ int State::flype() {
             }
         }
     }
-    // 4. Ends of runs of matched edges; places per circle.
-    for (int c = 1; c <= ncirc; ++c) {
+}
+
+// 4. Ends of runs of matched edges (te where the run is entered from a
+// tangle, tb where it is left); places per circle: two tb edges each.
+void State::markPlaceEnds() {
+    const IncidenceTables& t = *inc;
+    FlypeTables& f = *fly;
+    for (int c = 1; c <= t.ncirc; ++c) {
         int ntb = 0;
         for (int x = 1; x <= np; ++x) {
             if (f.u[c][x] == 0) continue;
@@ -268,26 +299,33 @@ int State::flype() {
         }
         f.ntangle[c] = ntb / 2;
     }
-    // 5. A single circle without a place: nothing to carry anywhere.
-    if (ncirc == 1 && f.ntangle[1] == 0) return 0;
-    for (int c = 1; c <= ncirc; ++c) {
-        if (f.ntangle[c] == 0 || f.ntangle[c] > maxPlaces) return insertUnchanged();
-    }
-    if (!placeEdges()) return insertUnchanged();
-    // 12. Distributions per circle and their number of combinations.
+}
+
+// 12. Distributions of each circle's crossings over its places, and the
+// number of their combinations; 0 when a circle has more than
+// maxDistributions or the combinations exceed maxCombinations.
+long State::spreadCrossings() {
+    FlypeTables& f = *fly;
     long nvec = 1;
-    for (int c = 1; c <= ncirc; ++c) {
+    for (int c = 1; c <= inc->ncirc; ++c) {
         const long nd = binomial(f.totactive[c] + f.ntangle[c] - 1, f.ntangle[c] - 1);
-        if (nd > maxDistributions) return insertUnchanged();
+        if (nd > maxDistributions)
+            return 0;
         distribute(f, c, f.ntangle[c], f.totactive[c]);
         nvec *= nd;
-        if (nvec > maxCombinations) return insertUnchanged();
+        if (nvec > maxCombinations)
+            return 0;
     }
-    // 13. One arrangement only: the candidate itself.
-    if (nvec < 2) return insertUnchanged();
-    // 14. Every combination, the lowest circle varying fastest.
+    return nvec;
+}
+
+// 14. Every combination, the lowest circle varying fastest; stops at the
+// first variant that replaced the representative (1) or found the class
+// full (2).
+int State::flypeEveryCombination() {
     std::array<int, maxCircles + 1> pick{};
-    for (int c = 1; c <= ncirc; ++c) pick[static_cast<std::size_t>(c)] = 1;
+    for (int c = 1; c <= inc->ncirc; ++c)
+        pick[static_cast<std::size_t>(c)] = 1;
     do {
         const int r = flypeVariant(pick);
         if (r != 0) return r;
@@ -311,57 +349,82 @@ bool State::vecgen(std::array<int, maxCircles + 1>& pick) const {
 // order of circles sharing an insertion edge, and the stretched diagram in
 // a1.  False when the candidate exceeds the tables.
 bool State::placeEdges() {
-    IncidenceTables& t = *inc;
-    FlypeTables& f = *fly;
-    const Row& A = *a;
-    const int ncirc = t.ncirc;
-    for (int c = 1; c <= ncirc; ++c) {
-        auto& u = f.u[c];
-        auto& ngap = f.ngap[c];
-        auto& nactive = f.nactive[c];
-        // 6.1 A run of matched edges through point 1 is place 1.
-        int counter = 0;
-        int start = 1;
-        if (f.te[c][1] == 0 && u[1] != 0) {
-            int x = np;
-            for (int k = 0; k < np && u[x] != 0; ++k, x = q(x - 1)) {
-                ngap[x] = ngap[u[x]] = 1;
-                ++nactive[1];
-            }
-            x = 1;
-            int k = 0;
-            for (; k < np && u[x] != 0; ++k, x = q(x + 1)) {
-                ngap[x] = ngap[u[x]] = 1;
-                ++nactive[1];
-            }
-            if (k == np) return false;
-            counter = 1;
-            start = x + 1;
-        }
-        // 6.2 The other runs, numbered in walking order.
-        for (int x = start; x <= np; ++x) {
-            if (f.te[c][x] != 0 && x < f.te[c][x] && ngap[x] == 0) {
-                if (++counter > maxPlaces) return false;
-            }
-            if (u[x] != 0 && x < u[x] && ngap[x] == 0) {
-                if (counter == 0) return false;
-                ngap[x] = static_cast<std::int8_t>(counter);
-                ++nactive[static_cast<std::size_t>(counter)];
-            }
-            if (u[x] != 0 && u[x] < x && ngap[x] == 0) ngap[x] = ngap[u[x]];
-        }
-        if (counter != f.ntangle[c]) return false;
-        // 6.3 Crossings per place.
-        f.totactive[c] = 0;
-        for (int p = 1; p <= f.ntangle[c]; ++p) {
-            --nactive[static_cast<std::size_t>(p)];
-            if (nactive[static_cast<std::size_t>(p)] < 0) return false;
-            f.totactive[c] += nactive[static_cast<std::size_t>(p)];
-        }
+    for (int c = 1; c <= inc->ncirc; ++c) {
+        if (!numberPlaces(c))
+            return false;
     }
-    // 7. Insertion edges.
+    if (!pickInsertionEdges())
+        return false;
+    tangleNumbers();
+    orderSharedEdges();
+    if (!stretchPlaces())
+        return false;
+    writeStretchedDiagram();
+    return true;
+}
+
+// 6. The places of circle c: ngap numbers its runs of matched edges in
+// walking order, nactive counts the circle's crossings at each place and
+// totactive all of them.  False when the runs do not make ntangle places.
+bool State::numberPlaces(int c) {
+    FlypeTables& f = *fly;
+    auto& u = f.u[c];
+    auto& ngap = f.ngap[c];
+    auto& nactive = f.nactive[c];
+    // 6.1 A run of matched edges through point 1 is place 1.
+    int counter = 0;
+    int start = 1;
+    if (f.te[c][1] == 0 && u[1] != 0) {
+        int x = np;
+        for (int k = 0; k < np && u[x] != 0; ++k, x = q(x - 1)) {
+            ngap[x] = ngap[u[x]] = 1;
+            ++nactive[1];
+        }
+        x = 1;
+        int k = 0;
+        for (; k < np && u[x] != 0; ++k, x = q(x + 1)) {
+            ngap[x] = ngap[u[x]] = 1;
+            ++nactive[1];
+        }
+        if (k == np)
+            return false;
+        counter = 1;
+        start = x + 1;
+    }
+    // 6.2 The other runs, numbered in walking order.
+    for (int x = start; x <= np; ++x) {
+        if (f.te[c][x] != 0 && x < f.te[c][x] && ngap[x] == 0) {
+            if (++counter > maxPlaces)
+                return false;
+        }
+        if (u[x] != 0 && x < u[x] && ngap[x] == 0) {
+            if (counter == 0)
+                return false;
+            ngap[x] = static_cast<std::int8_t>(counter);
+            ++nactive[static_cast<std::size_t>(counter)];
+        }
+        if (u[x] != 0 && u[x] < x && ngap[x] == 0)
+            ngap[x] = ngap[u[x]];
+    }
+    if (counter != f.ntangle[c])
+        return false;
+    // 6.3 Crossings per place.
+    f.totactive[c] = 0;
+    for (int p = 1; p <= f.ntangle[c]; ++p) {
+        --nactive[static_cast<std::size_t>(p)];
+        if (nactive[static_cast<std::size_t>(p)] < 0)
+            return false;
+        f.totactive[c] += nactive[static_cast<std::size_t>(p)];
+    }
+    return true;
+}
+
+// 7. Insertion edges: each place's lowest te edge and its match, and for
+// every edge the circles inserting on it.
+bool State::pickInsertionEdges() {
+    FlypeTables& f = *fly;
     f.nplait.fill(0);
-    for (int c = 1; c <= ncirc; ++c) {
+    for (int c = 1; c <= inc->ncirc; ++c) {
         for (int p = 1; p <= f.ntangle[c]; ++p) {
             int x = 1;
             while (x <= np && !(f.te[c][x] != 0 && f.ngap[c][x] == p)) ++x;
@@ -375,9 +438,14 @@ bool State::placeEdges() {
             }
         }
     }
-    tangleNumbers();
-    orderSharedEdges();
-    // 10. Stretching: each place receives the crossings its circle has elsewhere.
+    return true;
+}
+
+// 10. Stretching: each place receives the crossings its circle has elsewhere.
+// False when the stretched diagram would not fit a row, or a place lacks one
+// of its two insertion points.
+bool State::stretchPlaces() {
+    FlypeTables& f = *fly;
     int total = 0;
     for (int x = 1; x <= np; ++x) {
         f.stretch[static_cast<std::size_t>(x)] = total;
@@ -392,16 +460,25 @@ bool State::placeEdges() {
     f.la1t = total;
     f.la1 = np + total;
     if (f.la1 >= rowLength) return false;
-    for (int c = 1; c <= ncirc; ++c) {
+    for (int c = 1; c <= inc->ncirc; ++c) {
         for (int p = 1; p <= f.ntangle[c]; ++p) {
             if (f.rins[c][p][0] == 0 || f.rins[c][p][1] == 0) return false;
         }
     }
-    // 11. The stretched diagram in a1, with the circle of every point.
+    return true;
+}
+
+// 11. The stretched diagram in a1, with the circle of every point: the new
+// points of a place pair up across its two insertion edges, in the same order
+// when the circle's direction is +1 and in opposite orders when it is -1.
+void State::writeStretchedDiagram() {
+    const IncidenceTables& t = *inc;
+    FlypeTables& f = *fly;
+    const Row& A = *a;
     a1.fill(0);
     f.circ1.fill(0);
     f.xcirc1.fill(0);
-    for (int c = 1; c <= ncirc; ++c) {
+    for (int c = 1; c <= t.ncirc; ++c) {
         for (int p = 1; p <= f.ntangle[c]; ++p) {
             const int p1 = f.rins[c][p][0], p2 = f.rins[c][p][1];
             const int k = f.totactive[c] - f.nactive[c][p];
@@ -420,7 +497,6 @@ bool State::placeEdges() {
         f.circ1[nx] = t.circ[x];
         f.xcirc1[nx] = f.xcirc[x];
     }
-    return true;
 }
 
 // 8. Tangle numbers of the unmatched edges of every circle: walking the knot

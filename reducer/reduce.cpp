@@ -201,47 +201,47 @@ bool allDifferent(std::initializer_list<int> regions, int nr) {
 
 }  // namespace
 
-bool State::reduce(Row& A, Row& G) {
-    // 0. Every diagram of fewer than 3 crossings is the unknot.
-    if (nc < 3) {
-        EndOfRun end;
-        end.outcome.kind = OutcomeKind::Unknot;
-        end.outcome.resultText = "unknot\n";
-        throw end;
-    }
-    Rebuild rb;
-    auto finish = [&](int procedure) {
-        bugtest(redA, redG, procedure);
-        rectify(redA, redG, A, G);
-        return true;
-    };
+// The move's rebuilt diagram redA/redG passes the consistency check with the
+// move's procedure number and replaces A/G in canonical form.
+bool State::finishReducingMove(int procedure, Row& A, Row& G) {
+    bugtest(redA, redG, procedure);
+    rectify(redA, redG, A, G);
+    return true;
+}
 
-    // 1. Nugatory crossing.
+// 1. A nugatory crossing: its chord interlaces no other, so both of its points go.
+bool State::removeNugatoryCrossing(Row& A, Row& G) {
     for (int x = 1; x <= np; ++x) {
         if (!nugtest(A, x)) continue;
-        rb.clear();
+        Rebuild rb;
         rb.del[x] = rb.del[A[x]] = true;
         relabel(*this, A, G, rb, redA, redG);
-        return finish(1);
+        return finishReducingMove(1, A, G);
     }
-    // 2. Bigon.
+    return false;
+}
+
+// 2. A bigon: points j, j+1 on one level whose partners are consecutive
+// (cyclically: differ by 1 or by np - 1); all four points go.
+bool State::removeBigon(Row& A, Row& G) {
     for (int j = 1; j <= np; ++j) {
         const int j1 = q(j + 1);
         const int d = std::abs(A[j1] - A[j]);
         if (G[j] != G[j1] || (d != 1 && d != n)) continue;
-        rb.clear();
+        Rebuild rb;
         rb.del[j] = rb.del[j1] = rb.del[A[j]] = rb.del[A[j1]] = true;
         relabel(*this, A, G, rb, redA, redG);
-        return finish(2);
+        return finishReducingMove(2, A, G);
     }
-    // 3. Connected sum (or a trivial summand, which is dropped).
-    if (primetest(A, G)) return true;
+    return false;
+}
 
-    regionsOrEnd(*this, A);
+// 4. Two-point pass p0, p1 entering along edge k-1 and leaving along p1: when
+// the regions beside its two ends meet across an edge X, the pass is rerouted
+// across X alone (p1 and both partners go, one new crossing on X).
+bool State::rerouteTwoPointPass(Row& A, Row& G) {
     const RegionTables& t = red;
     const Row& side = t.side;
-
-    // 4. Two-point pass p0, p1 entering along edge k-1 and leaving along p1.
     for (int k = 1; k <= np; ++k) {
         const int p0 = k;
         const int p1 = q(k + 1);
@@ -259,16 +259,25 @@ bool State::reduce(Row& A, Row& G) {
             int X = t.rm[Ra][Rb];
             if (X == 0) X = t.rm[Rc][Rd];
             if (X == 0) continue;
-            rb.clear();
+            Rebuild rb;
             rb.del[p1] = rb.del[A[p0]] = rb.del[A[p1]] = true;
             rb.insertAfter(X);
             const int level = G[p0];
             relabel(*this, A, G, rb, redA, redG);
             pair(redA, redG, rb.newnum[p0], rb.newPoint[0], level);
-            return finish(3);
+            return finishReducingMove(3, A, G);
         }
     }
-    // 5. Three-point pass p0, p1, p2.
+    return false;
+}
+
+// 5. Three-point pass p0, p1, p2: R1..R4 are the regions along one side of
+// the pass, R5..R8 along the other; a region l adjacent to both end regions
+// R5 and R4, all nine distinct, carries the pass across the edges X1 (to R5)
+// and X2 (to R4): p2 and the three partners go, two new crossings.
+bool State::rerouteThreePointPass(Row& A, Row& G) {
+    const RegionTables& t = red;
+    const Row& side = t.side;
     for (int k = 1; k <= np; ++k) {
         const int p0 = k;
         const int p1 = q(k + 1);
@@ -291,7 +300,7 @@ bool State::reduce(Row& A, Row& G) {
                 if (!allDifferent({R1, R2, R3, R4, R5, R6, R7, R8, l}, nr)) continue;
                 const int X1 = t.rm[R5][l];
                 const int X2 = t.rm[R4][l];
-                rb.clear();
+                Rebuild rb;
                 rb.del[p2] = rb.del[A[p0]] = rb.del[A[p1]] = rb.del[A[p2]] = true;
                 rb.insertAfter(X1);
                 rb.insertAfter(X2);
@@ -299,11 +308,30 @@ bool State::reduce(Row& A, Row& G) {
                 relabel(*this, A, G, rb, redA, redG);
                 pair(redA, redG, rb.newnum[p0], rb.newPoint[0], level);
                 pair(redA, redG, rb.newnum[p1], rb.newPoint[1], level);
-                return finish(4);
+                return finishReducingMove(4, A, G);
             }
         }
     }
     return false;
+}
+
+// The moves in the order of the file head; the first that applies ends the call.
+bool State::reduce(Row& A, Row& G) {
+    // 0. Every diagram of fewer than 3 crossings is the unknot.
+    if (nc < 3) {
+        EndOfRun end;
+        end.outcome.kind = OutcomeKind::Unknot;
+        end.outcome.resultText = "unknot\n";
+        throw end;
+    }
+    if (removeNugatoryCrossing(A, G) || removeBigon(A, G))
+        return true;
+    // 3. Connected sum (or a trivial summand, which is dropped).
+    if (primetest(A, G))
+        return true;
+    // The pass moves read the region tables of A, traced once here.
+    regionsOrEnd(*this, A);
+    return rerouteTwoPointPass(A, G) || rerouteThreePointPass(A, G);
 }
 
 }  // namespace reducer::detail

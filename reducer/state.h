@@ -175,8 +175,14 @@ struct State {
     void rectify(const Row& A, const Row& G, Row& Ao, Row& Go);
     void bugtest(const Row& A, const Row& G, int procedure);
 
-    // Crossing-reducing moves (reduce.cpp).
+    // Crossing-reducing moves (reduce.cpp).  reduce() tries them in order;
+    // each move returns true once it has replaced A/G.
     bool reduce(Row& A, Row& G);
+    bool removeNugatoryCrossing(Row& A, Row& G);
+    bool removeBigon(Row& A, Row& G);
+    bool rerouteTwoPointPass(Row& A, Row& G);
+    bool rerouteThreePointPass(Row& A, Row& G);
+    bool finishReducingMove(int procedure, Row& A, Row& G);
     bool nugtest(const Row& A, int x) const;
     bool primetest(Row& A, Row& G);
     bool keepKnottedFactor(const Code& f1, const Code& f2, Row& A, Row& G);
@@ -223,9 +229,19 @@ struct State {
     void findCircles(bool record);
     int flype();
     int insertUnchanged();
-    bool placeEdges();
-    void tangleNumbers();
-    void orderSharedEdges();
+    // The steps of flype(), numbered as in flype.cpp.
+    void gatherCircles();          // 2
+    void matchEdges();             // 3
+    void markPlaceEnds();          // 4
+    bool placeEdges();             // 6-11
+    bool numberPlaces(int circle); // 6
+    bool pickInsertionEdges();     // 7
+    void tangleNumbers();          // 8
+    void orderSharedEdges();       // 9
+    bool stretchPlaces();          // 10
+    void writeStretchedDiagram();  // 11
+    long spreadCrossings();        // 12
+    int flypeEveryCombination();   // 14
     int flypeVariant(const std::array<int, 20>& pick);
     bool vecgen(std::array<int, 20>& pick) const;
 };
