@@ -1,7 +1,7 @@
 // reducer_bench table.tsv [repeats] [flypes-only]
 //
 // Each line of the table: name <tab> census crossing count <tab> DT code
-// (crossings, identifier, entries).  Runs the reducer on every code `repeats`
+// (crossings, identifier, entries), read by testsupport's census reader.  Runs the reducer on every code `repeats`
 // times and prints one line:
 //   diagrams=N back=B share=S% seconds=T per_diagram_ms=M diagrams_per_s=R peak_rss_kb=K
 // where "back" counts answers with the census crossing count.
@@ -13,6 +13,7 @@
 // crossing-preserving moves.
 #include "reducer/reducer.h"
 #include "reducer/state.h"
+#include "testsupport/census.h"
 
 #include <sys/resource.h>
 
@@ -21,49 +22,25 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// One row of the table: its name, census crossing count (as text) and DT code, both as
-// text and as numbers.  False for the header and for rows without a code.
-struct Row {
-    std::string name, crossings, dt;
-    std::vector<std::int32_t> list;
-};
-
-bool readRow(const std::string& line, Row& r) {
-    std::istringstream row(line);
-    r = Row{};
-    std::getline(row, r.name, '\t');
-    std::getline(row, r.crossings, '\t');
-    std::getline(row, r.dt, '\t');
-    if (r.name == "name" || r.dt.empty()) return false;
-    std::istringstream nums(r.dt);
-    for (std::int32_t v; nums >> v;) r.list.push_back(v);
-    return true;
-}
-
 int writeFlyped(const char* in, const char* out, unsigned seed) {
-    std::ifstream f(in);
     std::ofstream g(out);
     std::mt19937 rng(seed);
-    std::string line;
-    Row r;
-    while (std::getline(f, line)) {
-        if (!readRow(line, r)) continue;
-        const auto fc = reducer::detail::firstClass(r.list, {});
-        std::string code = r.dt;
+    for (const testsupport::CensusRow& r : testsupport::readCensusTable(in)) {
+        std::vector<std::int32_t> code = r.dt;
+        const auto fc = reducer::detail::firstClass(r.dt, {});
         if (!fc.members.empty()) {
             const auto& m = fc.members[rng() % fc.members.size()];
-            std::ostringstream c;
-            c << m.crossings << " 0";
-            for (int e : m.entries) c << ' ' << e;
-            code = c.str();
+            code = {m.crossings, 0};
+            code.insert(code.end(), m.entries.begin(), m.entries.end());
         }
-        g << r.name << '\t' << r.crossings << '\t' << code << '\n';
+        g << r.name << '\t' << r.crossings << '\t';
+        for (std::size_t k = 0; k < code.size(); ++k) g << (k == 0 ? "" : " ") << code[k];
+        g << '\n';
     }
     return 0;
 }
@@ -80,13 +57,9 @@ int main(int argc, char** argv) {
     const int repeats = argc > 2 ? std::stoi(argv[2]) : 1;
     reducer::Options options;
     options.classMoves = !(argc > 3 && std::string(argv[3]) == "flypes-only");
-    std::ifstream in(argv[1]);
-    std::string line;
     std::vector<std::pair<int, std::vector<std::int32_t>>> rows;
-    Row r;
-    while (std::getline(in, line)) {
-        if (readRow(line, r)) rows.emplace_back(std::stoi(r.crossings), std::move(r.list));
-    }
+    for (testsupport::CensusRow& r : testsupport::readCensusTable(argv[1]))
+        rows.emplace_back(r.crossings, std::move(r.dt));
     int back = 0;
     std::vector<std::pair<double, std::size_t>> slow;
     const auto t0 = std::chrono::steady_clock::now();
