@@ -18,7 +18,7 @@ namespace reducer::detail {
 State::State(const Options& options)
     : opts(options), inc(std::make_unique<IncidenceTables>()), fly(std::make_unique<FlypeTables>()) {
     fly->dist = std::make_unique_for_overwrite<std::array<std::int8_t, maxPlaces + 1>[]>(
-        static_cast<std::size_t>((maxCircles + 1) * (maxDistributions + 1)));
+        static_cast<std::size_t>(maxCircles + 1) * (maxDistributions + 1));
 }
 
 State::~State() = default;
@@ -48,7 +48,10 @@ void State::setmod(int crossings) {
     np = 2 * nc;
     n = np - 1;
     nr = nc + 2;
-    for (int i = -2 * nc; i <= 3 * np; ++i) md[static_cast<std::size_t>(i + qOffset)] = static_cast<std::int16_t>(mod0(i, np));
+    for (int i = -2 * nc; i <= 3 * np; ++i) {
+        const int slot = i + qOffset;
+        md[static_cast<std::size_t>(slot)] = static_cast<std::int16_t>(mod0(i, np));
+    }
     for (auto& row : cm) row.fill(0);
     for (int e = 1; e < np; ++e) {
         cm[e][e + 1] = static_cast<std::int8_t>(e + 1);

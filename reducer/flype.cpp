@@ -582,8 +582,9 @@ int State::flypeVariant(const std::array<int, maxCircles + 1>& pick) {
             const int d = f.totactive[c] - row[static_cast<std::size_t>(p)];
             const int p1 = f.rins[c][p][0];
             for (int v = 1; v <= d; ++v) {
-                del[static_cast<std::size_t>(p1 + v)] = true;
-                del[static_cast<std::size_t>(a1[p1 + v])] = true;
+                const int x = p1 + v;
+                del[static_cast<std::size_t>(x)] = true;
+                del[static_cast<std::size_t>(a1[x])] = true;
             }
         }
     }

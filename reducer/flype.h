@@ -126,7 +126,8 @@ struct FlypeTables {
     // most maxDistributions.
     std::array<int, maxCircles + 1> ndist{};
     std::array<std::int8_t, maxPlaces + 1>& distRow(int c, int r) {
-        return dist[static_cast<std::size_t>(c * (maxDistributions + 1) + r)];
+        const int row = c * (maxDistributions + 1) + r;
+        return dist[static_cast<std::size_t>(row)];
     }
 };
 

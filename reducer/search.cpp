@@ -105,8 +105,12 @@ void State::xinsert(const Row& A, const Row& G) {
     xa[static_cast<std::size_t>(lknot)] = A;
     xg[static_cast<std::size_t>(lknot)] = G;
     if (searchtype == 2) {
-        for (int k = lknot; k > lbound + 1; --k) xrinv[static_cast<std::size_t>(k)] = xrinv[static_cast<std::size_t>(k - 1)];
-        xrinv[static_cast<std::size_t>(lbound + 1)] = lknot;
+        const int at = lbound + 1;
+        for (int k = lknot; k > at; --k) {
+            const int before = k - 1;
+            xrinv[static_cast<std::size_t>(k)] = xrinv[static_cast<std::size_t>(before)];
+        }
+        xrinv[static_cast<std::size_t>(at)] = lknot;
     }
 }
 

@@ -93,7 +93,10 @@ struct State {
     // md[i + qOffset] holds q(i); written by setmod() only.
     static constexpr int qOffset = 128;
     std::array<std::int16_t, 512> md{};
-    int q(int i) const { return md[static_cast<std::size_t>(i + qOffset)]; }
+    int q(int i) const {
+        const int slot = i + qOffset;
+        return md[static_cast<std::size_t>(slot)];
+    }
     // eb: start (-1) and end (+1) point of edge e; be: edge ending (-1) and
     // starting (+1) at point x.
     int eb(int e, int t) const { return t < 0 ? e : q(e + 1); }

@@ -27,16 +27,16 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
-#include <limits.h>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -443,6 +443,7 @@ bool Host::handleLine(const std::string& raw) {
 // /dev/null, standard output and error shared with mlhost.
 pid_t startProgram(const std::string& program, std::vector<std::string> args) {
     std::vector<char*> cargs;
+    cargs.reserve(args.size() + 1);
     for (std::string& a : args) cargs.push_back(a.data());
     cargs.push_back(nullptr);
     std::cout.flush();

@@ -389,7 +389,7 @@ TEST(MLink, ScanString) {
     const Case cases[] = {
         {"", {}},
         {"  reduktlink   -linkname fd:3 ", {"reduktlink", "-linkname", "fd:3"}},
-        {"a \"b c\" d\"\"", {"a", "b c", "d"}},
+        {R"(a "b c" d"")", {"a", "b c", "d"}},
         {"\"\"", {""}},
         {"x\ty", {"x", "y"}},
     };
