@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzzcheck.h"
-#include "poly.h"
+#include "poly/poly.h"
 #include "testsupport/polyio.h"
 
 using fuzzing::fuzzcheck;

@@ -2,7 +2,7 @@
 // poly writes give the table's H-polynomial, the Jones line is the table's Jones
 // polynomial with t -> 1/t, the Alexander line is H(l = i, m = i(x - 1/x)) of the
 // table's H, and the six values are those of the table's Jones polynomial.
-#include "support.h"
+#include "poly/tests/support.h"
 #include "testsupport/census.h"
 
 #include <gtest/gtest.h>

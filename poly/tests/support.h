@@ -3,7 +3,7 @@
 // (braid closures) with a Kauffman bracket state sum to check Jones polynomials against.
 #pragma once
 
-#include "poly.h"
+#include "poly/poly.h"
 #include "testsupport/polyio.h"
 
 #include <map>
