@@ -23,6 +23,7 @@
 // "<- ".  At the end of the input (or of the link) mlhost closes the link,
 // waits for the program and prints how it ended.  --linkname replaces the
 // link name passed to the program (to exercise its failure to open a link).
+#include "knottools_version.h"
 #include "reducer/reduktlink/mlink/mlink.h"
 
 #include <cerrno>
@@ -35,6 +36,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,7 +60,8 @@ Expr function(std::string head, std::vector<Expr> arguments) {
     Expr h;
     h.text = std::move(head);
     e.args.push_back(std::move(h));
-    for (Expr& a : arguments) e.args.push_back(std::move(a));
+    for (Expr& a : arguments)
+        e.args.push_back(std::move(a));
     return e;
 }
 
@@ -70,7 +73,7 @@ bool isSymbolHead(const Expr& e, std::string_view name) {
 // ----- reading the input form ------------------------------------------------
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view s) : s_(s) {}
 
     std::optional<Expr> parseAll(std::string& error) {
@@ -83,9 +86,10 @@ public:
         return e;
     }
 
-private:
+  private:
     void skip() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t'))
+            ++pos_;
     }
     static bool isSymbolChar(char c, bool first) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '$' ||
@@ -100,7 +104,8 @@ private:
         }
         for (;;) {
             std::optional<Expr> a = parse(depth + 1, error);
-            if (!a) return false;
+            if (!a)
+                return false;
             into.push_back(std::move(*a));
             skip();
             if (pos_ < s_.size() && s_[pos_] == ',') {
@@ -177,19 +182,23 @@ private:
         if (c == '{') {
             ++pos_;
             std::vector<Expr> items;
-            if (!parseArguments('}', depth, items, error)) return std::nullopt;
+            if (!parseArguments('}', depth, items, error))
+                return std::nullopt;
             return function("List", std::move(items));
         }
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.') return parseNumberToken(error);
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            return parseNumberToken(error);
         if (isSymbolChar(c, true)) {
             const std::size_t start = pos_;
-            while (pos_ < s_.size() && isSymbolChar(s_[pos_], pos_ == start)) ++pos_;
+            while (pos_ < s_.size() && isSymbolChar(s_[pos_], pos_ == start))
+                ++pos_;
             e.text = std::string(s_.substr(start, pos_ - start));
             skip();
             if (pos_ < s_.size() && s_[pos_] == '[') {
                 ++pos_;
                 std::vector<Expr> args;
-                if (!parseArguments(']', depth, args, error)) return std::nullopt;
+                if (!parseArguments(']', depth, args, error))
+                    return std::nullopt;
                 return function(e.text, std::move(args));
             }
             return e;
@@ -208,11 +217,14 @@ void print(const Expr& e, std::string& out) {
     switch (e.kind) {
     case Expr::Kind::Integer:
     case Expr::Kind::Real:
-    case Expr::Kind::Symbol: out += e.text; return;
+    case Expr::Kind::Symbol:
+        out += e.text;
+        return;
     case Expr::Kind::String:
         out += '"';
         for (char c : e.text) {
-            if (c == '"' || c == '\\') out += '\\';
+            if (c == '"' || c == '\\')
+                out += '\\';
             if (c == '\n') {
                 out += "\\n";
                 continue;
@@ -230,7 +242,8 @@ void print(const Expr& e, std::string& out) {
             out += '[';
         }
         for (std::size_t i = 1; i < e.args.size(); ++i) {
-            if (i > 1) out += ", ";
+            if (i > 1)
+                out += ", ";
             print(e.args[i], out);
         }
         out += list ? '}' : ']';
@@ -249,14 +262,20 @@ std::string printed(const Expr& e) {
 
 bool put(MLLink& link, const Expr& e) {
     switch (e.kind) {
-    case Expr::Kind::Integer: return MLPutInteger(link, std::atoi(e.text.c_str())) != 0;
-    case Expr::Kind::Real: return MLPutReal(link, std::strtod(e.text.c_str(), nullptr)) != 0;
-    case Expr::Kind::String: return MLPutString(link, e.text) != 0;
-    case Expr::Kind::Symbol: return MLPutSymbol(link, e.text) != 0;
+    case Expr::Kind::Integer:
+        return MLPutInteger(link, std::atoi(e.text.c_str())) != 0;
+    case Expr::Kind::Real:
+        return MLPutReal(link, std::strtod(e.text.c_str(), nullptr)) != 0;
+    case Expr::Kind::String:
+        return MLPutString(link, e.text) != 0;
+    case Expr::Kind::Symbol:
+        return MLPutSymbol(link, e.text) != 0;
     case Expr::Kind::Function:
-        if (!MLPutFunction(link, e.args[0].text, static_cast<long>(e.args.size() - 1))) return false;
+        if (!MLPutFunction(link, e.args[0].text, static_cast<long>(e.args.size() - 1)))
+            return false;
         for (std::size_t i = 1; i < e.args.size(); ++i)
-            if (!put(link, e.args[i])) return false;
+            if (!put(link, e.args[i]))
+                return false;
         return true;
     }
     return false;
@@ -267,14 +286,16 @@ std::optional<Expr> get(MLLink& link, int depth = 0) {
     switch (MLGetNext(link)) {
     case MLTKINT: {
         int v = 0;
-        if (!MLGetInteger(link, &v)) return std::nullopt;
+        if (!MLGetInteger(link, &v))
+            return std::nullopt;
         e.kind = Expr::Kind::Integer;
         e.text = std::to_string(v);
         return e;
     }
     case MLTKREAL: {
         double x = 0;
-        if (!MLGetReal(link, &x)) return std::nullopt;
+        if (!MLGetReal(link, &x))
+            return std::nullopt;
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g", x);
         e.kind = Expr::Kind::Real;
@@ -283,37 +304,44 @@ std::optional<Expr> get(MLLink& link, int depth = 0) {
     }
     case MLTKSTR:
         e.kind = Expr::Kind::String;
-        if (!MLGetString(link, &e.text)) return std::nullopt;
+        if (!MLGetString(link, &e.text))
+            return std::nullopt;
         return e;
     case MLTKSYM:
         e.kind = Expr::Kind::Symbol;
-        if (!MLGetSymbol(link, &e.text)) return std::nullopt;
+        if (!MLGetSymbol(link, &e.text))
+            return std::nullopt;
         return e;
     case MLTKFUNC: {
         long n = 0;
-        if (depth > maxDepth || !MLGetArgCount(link, &n)) return std::nullopt;
+        if (depth > maxDepth || !MLGetArgCount(link, &n))
+            return std::nullopt;
         e.kind = Expr::Kind::Function;
         for (long i = 0; i <= n; ++i) {
             std::optional<Expr> a = get(link, depth + 1);
-            if (!a) return std::nullopt;
+            if (!a)
+                return std::nullopt;
             e.args.push_back(std::move(*a));
         }
         return e;
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
 struct Definition {
-    std::string head;  // the function's name, from its pattern
+    std::string head; // the function's name, from its pattern
     int number = 0;
 };
 
 std::string trim(std::string_view s) {
     std::size_t b = 0;
     std::size_t e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
+        --e;
     return std::string(s.substr(b, e - b));
 }
 
@@ -324,7 +352,8 @@ std::vector<std::string> splitCommands(const std::string& line) {
     bool inString = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (c == '"' && (i == 0 || line[i - 1] != '\\')) inString = !inString;
+        if (c == '"' && (i == 0 || line[i - 1] != '\\'))
+            inString = !inString;
         if (c == ';' && !inString) {
             parts.push_back(trim(cur));
             cur.clear();
@@ -337,17 +366,19 @@ std::vector<std::string> splitCommands(const std::string& line) {
 }
 
 std::string besideSelf(const std::string& program) {
-    if (program.find('/') != std::string::npos) return program;
+    if (program.find('/') != std::string::npos)
+        return program;
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return program;
+    if (n <= 0)
+        return program;
     std::string dir(self, static_cast<std::size_t>(n));
     dir.erase(dir.rfind('/') + 1);
     return dir + program;
 }
 
 class Host {
-public:
+  public:
     Host(MLEnvironment& env, MLLink& link) : env_(env), link_(link) {}
 
     bool readDefinitions();
@@ -358,7 +389,7 @@ public:
     }
     int child = -1;
 
-private:
+  private:
     MLEnvironment& env_;
     MLLink& link_;
     std::vector<Definition> definitions_;
@@ -368,33 +399,40 @@ bool Host::readDefinitions() {
     std::cout << "definitions:" << std::endl;
     for (;;) {
         std::optional<Expr> e = get(link_);
-        if (!e) return false;
+        if (!e)
+            return false;
         std::cout << "<- " << printed(*e) << std::endl;
-        if (e->kind == Expr::Kind::Symbol && e->text == "End") return true;
+        if (e->kind == Expr::Kind::Symbol && e->text == "End")
+            return true;
         if (isSymbolHead(*e, "DefineExternal") && e->args.size() == 4 &&
             e->args[1].kind == Expr::Kind::String && e->args[3].kind == Expr::Kind::Integer) {
             const std::string& pattern = e->args[1].text;
-            definitions_.push_back({pattern.substr(0, pattern.find('[')), std::atoi(e->args[3].text.c_str())});
+            definitions_.push_back(
+                {pattern.substr(0, pattern.find('[')), std::atoi(e->args[3].text.c_str())});
         }
     }
 }
 
 bool Host::handleLine(const std::string& raw) {
     const std::string line = trim(raw);
-    if (line.empty()) return true;
+    if (line.empty())
+        return true;
     std::cout << "> " << line << std::endl;
-    if (line[0] == '#') return true;
+    if (line[0] == '#')
+        return true;
     int replies = 0;
     for (const std::string& cmd : splitCommands(line)) {
         if (cmd == "abort" || cmd == "interrupt" || cmd == "terminate") {
             const int code = cmd == "abort"       ? MLAbortMessage
                              : cmd == "interrupt" ? MLInterruptMessage
                                                   : MLTerminateMessage;
-            if (!MLPutMessage(link_, code)) break;
+            if (!MLPutMessage(link_, code))
+                break;
             continue;
         }
         if (cmd == "signal TERM" || cmd == "signal INT") {
-            if (!MLFlush(link_)) break;
+            if (!MLFlush(link_))
+                break;
             ::kill(child, cmd == "signal TERM" ? SIGTERM : SIGINT);
             continue;
         }
@@ -406,7 +444,8 @@ bool Host::handleLine(const std::string& raw) {
         }
         const Definition* def = nullptr;
         for (const Definition& d : definitions_)
-            if (isSymbolHead(*e, d.head)) def = &d;
+            if (isSymbolHead(*e, d.head))
+                def = &d;
         Expr packet;
         if (def != nullptr) {
             Expr number;
@@ -421,8 +460,10 @@ bool Host::handleLine(const std::string& raw) {
             std::cout << "mlhost: neither a defined function nor a packet: " << cmd << std::endl;
             continue;
         }
-        if (!put(link_, packet) || !MLEndPacket(link_)) break;
-        if (isSymbolHead(packet, "CallPacket") || isSymbolHead(packet, "ResumePacket")) ++replies;
+        if (!put(link_, packet) || !MLEndPacket(link_))
+            break;
+        if (isSymbolHead(packet, "CallPacket") || isSymbolHead(packet, "ResumePacket"))
+            ++replies;
     }
     if (!MLFlush(link_)) {
         linkError();
@@ -444,14 +485,16 @@ bool Host::handleLine(const std::string& raw) {
 pid_t startProgram(const std::string& program, std::vector<std::string> args) {
     std::vector<char*> cargs;
     cargs.reserve(args.size() + 1);
-    for (std::string& a : args) cargs.push_back(a.data());
+    for (std::string& a : args)
+        cargs.push_back(a.data());
     cargs.push_back(nullptr);
     std::cout.flush();
     std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int null = ::open("/dev/null", O_RDONLY);
-        if (null >= 0) ::dup2(null, 0);
+        if (null >= 0)
+            ::dup2(null, 0);
         ::execv(program.c_str(), cargs.data());
         std::fprintf(stderr, "mlhost: cannot start %s\n", program.c_str());
         ::_exit(127);
@@ -479,12 +522,52 @@ void runSession(pid_t child, int fd) {
     }
     std::string line;
     while (std::getline(std::cin, line))
-        if (!host.handleLine(line)) break;
+        if (!host.handleLine(line))
+            break;
 }
 
-}  // namespace
+} // namespace
+
+constexpr std::string_view helpText =
+    "Usage: mlhost [--linkname NAME] program [argument...]\n"
+    "Play Mathematica's part for an installable link program such as reduktlink.\n"
+    "\n"
+    "Starts the program (a name without '/' is looked up beside mlhost) with\n"
+    "\"-linkmode connect -linkname fd:N\" appended, prints the definitions it sends,\n"
+    "then reads commands from standard input, one line at a time:\n"
+    "\n"
+    "  f[args...]              call the defined function f; the answer is printed\n"
+    "  XxxPacket[...]          send the packet as written\n"
+    "  abort, interrupt, terminate\n"
+    "                          send that message\n"
+    "  signal TERM, signal INT send that signal to the program\n"
+    "  # text                  a comment\n"
+    "\n"
+    "Commands on one line separated by ';' go out in one write.  Each input line is\n"
+    "echoed after \"> \", each expression received printed after \"<- \".  At the end of\n"
+    "the input mlhost closes the link and prints \"NAME ended with status N\".\n"
+    "\n"
+    "  --linkname NAME   pass NAME as the link name instead of fd:N\n"
+    "  --help            print this help and exit\n"
+    "  --version         print the version and exit\n"
+    "\n"
+    "Exit status: 0 once the program has been started and has ended; 2 for a usage\n"
+    "error or when the program or its link cannot be started.\n"
+    "\n"
+    "Example:\n"
+    "  echo 'fReduktML[{3, 0, 4, 6, 2}]' | mlhost reduktlink\n";
 
 int main(int argc, char** argv) {
+    // Only mlhost's own first argument is taken as a request for help: later
+    // arguments belong to the program it starts.
+    if (argc > 1 && std::string_view(argv[1]) == "--help") {
+        std::cout << helpText;
+        return std::cout.flush() ? 0 : 2;
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "--version") {
+        std::cout << "mlhost (knottools) " KNOTTOOLS_VERSION "\n";
+        return std::cout.flush() ? 0 : 2;
+    }
     std::string linkname;
     int first = 1;
     if (argc > 2 && std::string_view(argv[1]) == "--linkname") {
@@ -504,10 +587,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     ::fcntl(sv[1], F_SETFD, 0);
-    if (linkname.empty()) linkname = "fd:" + std::to_string(sv[1]);
+    if (linkname.empty())
+        linkname = "fd:" + std::to_string(sv[1]);
 
     std::vector<std::string> args(argv + first, argv + argc);
-    for (const char* a : {"-linkmode", "connect", "-linkname"}) args.emplace_back(a);
+    for (const char* a : {"-linkmode", "connect", "-linkname"})
+        args.emplace_back(a);
     args.push_back(linkname);
     const pid_t pid = startProgram(program, args);
     if (pid < 0) {
