@@ -63,6 +63,16 @@ ClassSizeTable linkClassSizes(bool diagnostic);
 // console table does, this is the input's own entry (the entry for 16 above).
 std::int32_t countListRows(const ClassSizeTable& table, int crossings);
 
+// Where a class search stands: at `crossings` crossings, class member `member`
+// of the `members` found so far is being processed; the class holds at most
+// `limit` members (max_class_size for the crossing count).
+struct SearchProgress {
+    int crossings = 0;
+    int member = 0;
+    int members = 0;
+    int limit = 0;
+};
+
 struct Options {
     ClassSizeTable maxClassSize = defaultClassSizes();
     // Diagnostic build of the link program.  The core behaves the same; the
@@ -71,6 +81,10 @@ struct Options {
     // Polled by the class search between class members and between moves;
     // returning true stops the run with `OutcomeKind::Aborted`.  May be empty.
     std::function<bool()> abortCheck;
+    // Called by the class search each time it takes up a class member, before
+    // the member's moves run (so at least once per search); for a front end
+    // that reports how far a long search has come.  May be empty.
+    std::function<void(const SearchProgress&)> searchProgress;
     // The crossing-preserving moves of the class search besides flypes (pass
     // moves, generalised flypes, generalised pass moves).  Always on in the
     // programs; off only to measure what they add.

@@ -173,6 +173,8 @@ bool State::filter() {
     searchtype = 1;
     while (cknot <= lknot && lknot <= classLimit()) {
         pollAbort();
+        if (opts.searchProgress)
+            opts.searchProgress({nc, cknot, lknot, classLimit()});
         Row& ca = xa[static_cast<std::size_t>(cknot)];
         Row& cg = xg[static_cast<std::size_t>(cknot)];
         rectify(ca, cg, a3, g3);
