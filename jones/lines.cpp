@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <iostream>
 #include <istream>
 #include <new>
 #include <string>
@@ -20,15 +22,13 @@ namespace {
 
 using traits = std::istream::traits_type;
 
-bool endsline(traits::int_type ch)
-{
+bool endsline(traits::int_type ch) {
     return traits::eq_int_type(ch, traits::eof()) || traits::to_char_type(ch) == '\n';
 }
 
 } // namespace
 
-LineRead readline(std::istream& in, std::string& line, std::size_t maxbytes)
-{
+LineRead readline(std::istream& in, std::string& line, std::size_t maxbytes) {
     line.clear();
     std::streambuf* buf = in.rdbuf();
     if (buf == nullptr)
@@ -60,8 +60,7 @@ LineRead readline(std::istream& in, std::string& line, std::size_t maxbytes)
     return LineRead::Line;
 }
 
-void skipline(std::istream& in)
-{
+void skipline(std::istream& in) {
     std::streambuf* buf = in.rdbuf();
     if (buf == nullptr)
         return;
@@ -72,8 +71,7 @@ void skipline(std::istream& in)
         in.setstate(std::ios::eofbit);
 }
 
-FdInBuf::int_type FdInBuf::underflow()
-{
+FdInBuf::int_type FdInBuf::underflow() {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
     for (;;) {
@@ -89,14 +87,12 @@ FdInBuf::int_type FdInBuf::underflow()
     }
 }
 
-FdOutBuf::FdOutBuf(int fd) : fd_(fd)
-{
+FdOutBuf::FdOutBuf(int fd) : fd_(fd) {
     setp(buf_.data(), buf_.data() + buf_.size());
 }
 
 // Writes the buffer out; after a failure the buffer is dropped and nothing more is written.
-bool FdOutBuf::drain()
-{
+bool FdOutBuf::drain() {
     const char* at = pbase();
     while (error_ == 0 && at < pptr()) {
         const ssize_t put = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
@@ -109,8 +105,7 @@ bool FdOutBuf::drain()
     return error_ == 0;
 }
 
-FdOutBuf::int_type FdOutBuf::overflow(int_type ch)
-{
+FdOutBuf::int_type FdOutBuf::overflow(int_type ch) {
     if (!drain())
         return traits_type::eof();
     if (traits_type::eq_int_type(ch, traits_type::eof()))
@@ -120,16 +115,106 @@ FdOutBuf::int_type FdOutBuf::overflow(int_type ch)
     return ch;
 }
 
-int FdOutBuf::sync()
-{
+int FdOutBuf::sync() {
     return drain() ? 0 : -1;
 }
 
-bool FdOutBuf::close()
-{
+bool FdOutBuf::close() {
     const bool drained = drain();
     if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0)
         error_ = errno;
     fd_ = -1;
     return drained && error_ == 0;
+}
+
+namespace {
+
+std::int64_t nowms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr std::int64_t progressquietms = 5000; // no report before, and none closer together
+
+} // namespace
+
+Progress::Progress(const char* program, bool enabled)
+    : program_(program), enabled_(enabled), start_(nowms()) {}
+
+bool Progress::due() const {
+    if (!enabled_)
+        return false;
+    const std::int64_t now = nowms();
+    return now - start_ >= progressquietms && (last_ == 0 || now - last_ >= progressquietms);
+}
+
+void Progress::report(std::string_view what, std::string_view progress) {
+    if (!due())
+        return;
+    last_ = nowms();
+    std::cerr << program_ << ": " << what << ": " << progress << std::endl;
+}
+
+bool progresswanted(int asked) {
+    return asked < 0 ? ::isatty(2) == 1 : asked == 1;
+}
+
+bool splitrecord(std::string_view line, long long lineno, BatchRecord& record) {
+    if (line.empty() || line.front() == '#' ||
+        line.find_first_not_of(" \t\r") == std::string_view::npos)
+        return false;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) {
+        record.id = std::to_string(lineno);
+        record.code = line;
+    } else {
+        record.id = std::string(line.substr(0, tab));
+        record.code = line.substr(tab + 1);
+    }
+    return true;
+}
+
+int runbatch(std::istream& in, std::ostream& out, std::ostream& err,
+             const std::function<BatchAnswer(std::string_view)>& answer, Progress& progress,
+             std::size_t maxbytes) {
+    std::string line;
+    int status = batchallok;
+    long long answered = 0;
+    for (long long lineno = 1;; ++lineno) {
+        if (progress.due())
+            progress.report("batch", std::to_string(answered) + " records answered, at line " +
+                                         std::to_string(lineno));
+        LineRead got = LineRead::End;
+        try {
+            got = readline(in, line, maxbytes);
+        } catch (const std::bad_alloc&) {
+            err << "line " << lineno << ": readline: out of memory\n";
+            status = batchfailed;
+            continue;
+        }
+        if (got == LineRead::End)
+            break;
+        if (got == LineRead::TooLong) {
+            err << "line " << lineno << ": readline: the line is longer than " << maxbytes
+                << " bytes\n";
+            status = batchfailed;
+            skipline(in);
+            continue;
+        }
+        BatchRecord record;
+        if (!splitrecord(line, lineno, record))
+            continue;
+        const BatchAnswer a = answer(record.code);
+        if (a.ok) {
+            out << record.id << '\t' << a.text << '\n';
+        } else {
+            err << "line " << lineno << ": " << a.text << '\n';
+            status = batchfailed;
+        }
+        ++answered;
+        if (!out)
+            return batchtrouble;
+    }
+    out.flush();
+    return out ? status : batchtrouble;
 }

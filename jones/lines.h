@@ -14,10 +14,13 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 // The longest line read: far above any real code (the 4001-crossing PD code of the tests
 // is 80 KiB), far below the memory of a machine.
@@ -43,20 +46,20 @@ void skipline(std::istream& in);
 
 // The system could not read an input stream; what() is the reason (strerror).
 class ReadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Input from a file descriptor.  A failed read(2) (other than an interrupted one) throws
 // ReadError; end of file is end of input.
 class FdInBuf : public std::streambuf {
-public:
+  public:
     explicit FdInBuf(int fd) : fd_(fd) {}
 
-protected:
+  protected:
     int_type underflow() override;
 
-private:
+  private:
     int fd_;
     std::array<char, 1 << 16> buf_{};
 };
@@ -64,7 +67,7 @@ private:
 // Output to a file descriptor, written in blocks.  A failed write(2) (other than an
 // interrupted one) makes every later write fail too and keeps errno for `error`.
 class FdOutBuf : public std::streambuf {
-public:
+  public:
     explicit FdOutBuf(int fd);
     // The errno of the first failed write, 0 while every write has succeeded.
     int error() const { return error_; }
@@ -72,13 +75,66 @@ public:
     // either fails.  Nothing can be written afterwards.
     bool close();
 
-protected:
+  protected:
     int_type overflow(int_type ch) override;
     int sync() override;
 
-private:
+  private:
     bool drain();
     int fd_;
     int error_ = 0;
     std::array<char, 1 << 16> buf_{};
 };
+
+// Batch mode of the line-by-line programs.  Each line of the input is a record:
+// "id<TAB>code", or a bare code whose id is then its line number (from 1); blank lines
+// and lines starting with '#' are skipped.  For every record the answer goes to `out` as
+// "id<TAB>result"; a record that fails gets no output line and "line N: <message>" on
+// `err`.  Records are answered in input order.
+
+// Exit statuses of a batch run.
+constexpr int batchallok = 0;   // every record was answered
+constexpr int batchfailed = 1;  // at least one record failed
+constexpr int batchtrouble = 2; // bad arguments, the batch file unreadable, or a write failed
+
+// The answer to one record: its result text when ok, else the message of what went wrong.
+struct BatchAnswer {
+    bool ok = false;
+    std::string text;
+};
+
+// Progress reports on standard error: none during the first 5 seconds of the run, then
+// at most one line every 5 seconds, "<program>: <what>: <progress>".
+class Progress {
+  public:
+    Progress(const char* program, bool enabled);
+    // Whether a report is due now (so that the caller builds its text only then).
+    bool due() const;
+    // Writes the report if one is due.
+    void report(std::string_view what, std::string_view progress);
+
+  private:
+    const char* program_;
+    bool enabled_;
+    std::int64_t start_;    // steady clock at the start, in milliseconds
+    std::int64_t last_ = 0; // of the last report, 0 before the first
+};
+
+// Whether progress is on: --progress (1) or --no-progress (0) as asked, else (-1) only
+// when standard error is a terminal.
+bool progresswanted(int asked);
+
+// The record of one input line: false for a blank or '#' line.  lineno is the id of a
+// record without one.
+struct BatchRecord {
+    std::string id;
+    std::string_view code;
+};
+bool splitrecord(std::string_view line, long long lineno, BatchRecord& record);
+
+// Reads the records of `in` and answers each with `answer`, which reports every failure
+// of the record in its BatchAnswer.  Returns batchallok or batchfailed, or batchtrouble
+// as soon as `out` has failed (nothing more can be delivered).  Lets ReadError through.
+int runbatch(std::istream& in, std::ostream& out, std::ostream& err,
+             const std::function<BatchAnswer(std::string_view)>& answer, Progress& progress,
+             std::size_t maxbytes = maxlinebytes);

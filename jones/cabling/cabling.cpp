@@ -15,8 +15,7 @@
 #include "jones/cable.h"
 #include "jones/errors.h"
 
-std::optional<int> parsecablecount(std::string_view arg)
-{
+std::optional<int> parsecablecount(std::string_view arg) {
     if (arg.empty())
         return std::nullopt;
     long long v = 0;
@@ -32,8 +31,7 @@ std::optional<int> parsecablecount(std::string_view arg)
     return static_cast<int>(v);
 }
 
-int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes)
-{
+int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes) {
     std::string line;
     for (;;) {
         const char* step = "readline";
@@ -43,7 +41,8 @@ int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes)
                 return cablingeof;
             if (got == LineRead::TooLong) {
                 // Said at once, so that an endless line still gets its answer.
-                out << "error: readline: the line is longer than " << maxbytes << " bytes" << std::endl;
+                out << "error: readline: the line is longer than " << maxbytes << " bytes"
+                    << std::endl;
                 if (!out)
                     return cablingioerror;
                 skipline(in);
@@ -63,5 +62,20 @@ int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes)
         out << '\n';
         if (!out)
             return cablingioerror;
+    }
+}
+
+BatchAnswer cablinganswer(std::string_view text, int n) {
+    const char* step = "parsecode";
+    try {
+        const code c = parsecode(text);
+        step = "multijonespoly";
+        const poly p = multijonespoly(c, n);
+        step = "printpoly";
+        return {true, plainpoly(p)};
+    } catch (const JonesError& e) {
+        return {false, e.what()};
+    } catch (const std::bad_alloc&) {
+        return {false, std::string(step) + ": " + cablingoutofmemory};
     }
 }

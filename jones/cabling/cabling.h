@@ -17,7 +17,8 @@ constexpr int cablingioerror = 4;  // standard input could not be read or standa
 constexpr int defaultcablecount = 2;
 
 // The usage line printed for a bad cable count.
-constexpr const char* cablingusagetext = "usage: cabling [cable-count]   (cable-count: a whole number, at least 1; default 2)";
+constexpr const char* cablingusagetext =
+    "usage: cabling [cable-count]   (cable-count: a whole number, at least 1; default 2)";
 
 // The defect of the error line of a line whose step ran out of memory:
 // "error: <step>: out of memory".
@@ -35,3 +36,9 @@ std::optional<int> parsecablecount(std::string_view arg);
 // cablingioerror as soon as out has failed.  Lets ReadError through.  Assumes initpascal
 // has run.  Returns the status.
 int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes = maxlinebytes);
+
+// The answer to one batch record (see runbatch in jones/lines.h): the Jones polynomial
+// of the zero-framed n-cable of the record's Gauss code in plain form (an empty code is
+// the unknot), or the message of its error line without the "error: ".  Assumes
+// initpascal and initcrossings have run.
+BatchAnswer cablinganswer(std::string_view text, int n);

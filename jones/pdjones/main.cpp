@@ -1,22 +1,56 @@
 // pdjones: reads PD codes on standard input and prints their Jones polynomials.
+// pdjones --batch FILE answers the records of FILE ("-": standard input) as "id<TAB>result".
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <new>
+#include <string_view>
+#include <unistd.h>
 
 #include "jones/laurent.h"
 #include "jones/lines.h"
 #include "jones/pdjones/pdjones.h"
+#include "knottools_version.h"
 
 namespace {
 
-int run(std::istream& in, std::ostream& out)
-{
-    try {
-        initpascal(5200);
-    } catch (const std::bad_alloc&) {
-        out << "error: initpascal: " << pdjonesoutofmemory << '\n';
-        return pdjonesnomemory;
-    }
+constexpr const char* usagetext = "usage: pdjones [--batch FILE] [--progress | --no-progress]\n"
+                                  "       pdjones --help | --version\n";
+
+constexpr const char* helptext =
+    "usage: pdjones [--batch FILE] [--progress | --no-progress]\n"
+    "       pdjones --help | --version\n"
+    "\n"
+    "Reads planar-diagram (PD) codes from standard input, one per line, and prints the\n"
+    "Jones polynomial of each in the bracket variable A (t = A^-4), one line per code.\n"
+    "An error line \"error: <function>: <what is wrong>\" stands in for a code that cannot\n"
+    "be summed.  A line without a PD code ends the run with status 0; the end of the\n"
+    "input ends it with status 1.\n"
+    "\n"
+    "  --batch FILE    read records from FILE (\"-\": standard input): lines \"id<TAB>code\"\n"
+    "                  or a bare code (its id is its line number); blank lines and lines\n"
+    "                  starting with '#' are skipped.  Prints \"id<TAB>polynomial\" per\n"
+    "                  record in input order; a failed record gets \"line N: <message>\"\n"
+    "                  on standard error and no output line.  Status 0: every record\n"
+    "                  answered; 1: at least one failed; 2: bad arguments, FILE\n"
+    "                  unreadable or standard output not written.\n"
+    "  --progress      progress on standard error every 5 s of a long batch (default:\n"
+    "                  only when standard error is a terminal); --no-progress: never\n"
+    "  --help          this text;  --version: the version\n"
+    "\n"
+    "Status 3: the start-up table did not fit in memory; 4: standard input could not be\n"
+    "read or standard output written.\n";
+
+struct Options {
+    const char* batch = nullptr; // the batch file, or null for the normal run
+    int progress = -1;           // 1 --progress, 0 --no-progress, -1 not given
+};
+
+// Normal run: the codes of standard input, one answer line each.
+int runlines(std::ostream& out) {
+    FdInBuf inbuf(0);
+    std::istream in(&inbuf);
     try {
         return pdjonesrun(in, out);
     } catch (const ReadError& e) {
@@ -25,19 +59,68 @@ int run(std::istream& in, std::ostream& out)
     }
 }
 
+int runrecords(const Options& opt, std::ostream& out) {
+    const bool fromstdin = std::string_view(opt.batch) == "-";
+    const int fd = fromstdin ? 0 : ::open(opt.batch, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::cerr << "pdjones: cannot open " << opt.batch << ": " << std::strerror(errno) << '\n';
+        return batchtrouble;
+    }
+    FdInBuf inbuf(fd);
+    std::istream in(&inbuf);
+    Progress progress("pdjones", progresswanted(opt.progress));
+    int status = batchtrouble;
+    try {
+        status = runbatch(in, out, std::cerr, pdjonesanswer, progress);
+    } catch (const ReadError& e) {
+        std::cerr << "pdjones: cannot read " << (fromstdin ? "standard input" : opt.batch) << ": "
+                  << e.what() << '\n';
+    }
+    if (!fromstdin)
+        ::close(fd);
+    return status;
+}
+
 } // namespace
 
-int main()
-{
-    FdInBuf inbuf(0);
+int main(int argc, char** argv) {
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help") {
+            std::cout << helptext;
+            return std::cout.flush() ? 0 : pdjonesioerror;
+        }
+        if (a == "--version") {
+            std::cout << "pdjones (knottools) " KNOTTOOLS_VERSION "\n";
+            return std::cout.flush() ? 0 : pdjonesioerror;
+        }
+        if (a == "--batch" && i + 1 < argc) {
+            opt.batch = argv[++i];
+        } else if (a == "--progress" || a == "--no-progress") {
+            opt.progress = a == "--progress" ? 1 : 0;
+        } else {
+            std::cerr << usagetext;
+            return batchtrouble;
+        }
+    }
     FdOutBuf outbuf(1);
-    std::istream in(&inbuf);
     std::ostream out(&outbuf);
-    int status = run(in, out);
+    int status = pdjonesnomemory;
+    bool ready = false;
+    try {
+        initpascal(5200);
+        ready = true;
+    } catch (const std::bad_alloc&) {
+        out << "error: initpascal: " << pdjonesoutofmemory << '\n';
+    }
+    if (ready)
+        status = opt.batch != nullptr ? runrecords(opt, out) : runlines(out);
     // Every line written so far is delivered, or the run fails.
     if (!outbuf.close()) {
-        std::cerr << "pdjones: cannot write standard output: " << std::strerror(outbuf.error()) << '\n';
-        status = pdjonesioerror;
+        std::cerr << "pdjones: cannot write standard output: " << std::strerror(outbuf.error())
+                  << '\n';
+        status = opt.batch != nullptr ? batchtrouble : pdjonesioerror;
     }
     return status;
 }

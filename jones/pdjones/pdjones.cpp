@@ -15,8 +15,7 @@
 #include "jones/bracket.h"
 #include "jones/errors.h"
 
-int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes)
-{
+int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes) {
     std::string line;
     for (;;) {
         const char* step = "readline";
@@ -26,7 +25,8 @@ int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes)
                 return pdjoneseof;
             if (got == LineRead::TooLong) {
                 // Said at once, so that an endless line still gets its answer.
-                out << "error: readline: the line is longer than " << maxbytes << " bytes" << std::endl;
+                out << "error: readline: the line is longer than " << maxbytes << " bytes"
+                    << std::endl;
                 if (!out)
                     return pdjonesioerror;
                 skipline(in);
@@ -49,5 +49,24 @@ int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes)
         out << '\n';
         if (!out)
             return pdjonesioerror;
+    }
+}
+
+BatchAnswer pdjonesanswer(std::string_view code) {
+    const char* step = "locatePD";
+    try {
+        const std::size_t at = locatePD(code);
+        if (at == std::string_view::npos)
+            return {false, "locatePD: the record holds no PD code"};
+        step = "parsePD";
+        const PD p = parsePD(code.substr(at));
+        step = "pjonespoly";
+        const poly v = pjonespoly(p);
+        step = "printpoly";
+        return {true, plainpoly(v)};
+    } catch (const JonesError& e) {
+        return {false, e.what()};
+    } catch (const std::bad_alloc&) {
+        return {false, std::string(step) + ": " + pdjonesoutofmemory};
     }
 }

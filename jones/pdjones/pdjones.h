@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string_view>
 
 #include "jones/lines.h"
 
@@ -24,3 +25,9 @@ constexpr const char* pdjonesoutofmemory = "out of memory";
 // pdjonesioerror as soon as out has failed.  Lets ReadError through.  Assumes initpascal
 // has run.  Returns the status.
 int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes = maxlinebytes);
+
+// The answer to one batch record (see runbatch in jones/lines.h): the Jones polynomial
+// of the record's PD code in plain form, or the message of its error line without the
+// "error: " ("locatePD: the record holds no PD code" for a record without one: in a
+// batch it is an error, not the end of the run).  Assumes initpascal has run.
+BatchAnswer pdjonesanswer(std::string_view code);
