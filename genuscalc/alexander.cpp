@@ -41,6 +41,11 @@ std::vector<std::int32_t> alexanderPolynomialReal(const IntMatrix& m) {
 
 void printAlexanderPolynomial(std::ostream& out, const AlexanderPolynomial& p) {
     out << msg::alexanderIs;
+    printAlexanderTerms(out, p);
+    out << '.' << std::endl;
+}
+
+void printAlexanderTerms(std::ostream& out, const AlexanderPolynomial& p) {
     bool first = true;
     for (std::size_t k = p.size(); k-- > 0;) {
         if (p[k] == 0)
@@ -57,7 +62,6 @@ void printAlexanderPolynomial(std::ostream& out, const AlexanderPolynomial& p) {
     }
     if (first)
         out << '0';
-    out << '.' << std::endl;
 }
 
 } // namespace genuscalc

@@ -37,5 +37,7 @@ std::vector<std::int32_t> alexanderPolynomialReal(const IntMatrix& m);
 // "The Alexander polynomial is p(t) = " and the non-zero terms from the highest
 // power down ("0" when there is none), then "." and a line end.
 void printAlexanderPolynomial(std::ostream& out, const AlexanderPolynomial& p);
+// The terms alone, as in that line ("1 * t^2 + -1 * t + 1", "0"), with no line end.
+void printAlexanderTerms(std::ostream& out, const AlexanderPolynomial& p);
 
 } // namespace genuscalc

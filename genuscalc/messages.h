@@ -65,10 +65,10 @@ inline constexpr std::string_view noClosingBrace =
 
 // The lines about the files themselves:
 //   readError1 / cannotOpenPrefix <path> "\": " <reason> "." / goodbye   a directory as input
-//   readError1 / cannotReadPrefix <path> "\": " <reason> "." / goodbye   the first line fails to read
-//   lineTooLong / goodbye                                                  a first line over maxLineBytes
-//   sameFilePrefix <matrix> sameFileMiddle <input> "\"." / goodbye        nothing opened, input intact
-//   cannotWritePrefix <matrix> "\": " <reason> "."                        after the report, status 1
+//   readError1 / cannotReadPrefix <path> "\": " <reason> "." / goodbye   the first line fails to
+//   read lineTooLong / goodbye                                                  a first line over
+//   maxLineBytes sameFilePrefix <matrix> sameFileMiddle <input> "\"." / goodbye        nothing
+//   opened, input intact cannotWritePrefix <matrix> "\": " <reason> "." after the report, status 1
 inline constexpr std::string_view cannotOpenPrefix = "Cannot open input file \"";
 inline constexpr std::string_view cannotReadPrefix = "Cannot read input file \"";
 inline constexpr std::string_view lineTooLong =
@@ -77,11 +77,49 @@ inline constexpr std::string_view sameFilePrefix = "The matrix file \"";
 inline constexpr std::string_view sameFileMiddle = "\" is the input file \"";
 inline constexpr std::string_view cannotWritePrefix = "Cannot write matrix file \"";
 
+// The command line: usage, --help, and the lines of batch mode (--batch FILE):
+//   cannotOpenBatch <path> "\": " <reason> "."     status statusBatchRun
+//   cannotReadBatch <path> "\": " <reason> "."
+inline constexpr std::string_view usage =
+    "usage: genuscalc input-file [matrix-file] | --batch FILE | --help | --version";
+inline constexpr std::string_view batchUsage = "usage: genuscalc --batch FILE";
+inline constexpr std::string_view unknownOption = "genuscalc: unknown option ";
+inline constexpr std::string_view cannotOpenBatch = "genuscalc: cannot open batch file \"";
+inline constexpr std::string_view cannotReadBatch = "genuscalc: cannot read batch file \"";
+inline constexpr std::string_view cannotWriteOutput = "genuscalc: cannot write standard output.";
+inline constexpr std::string_view helpText =
+    R"(usage: genuscalc [--] input-file [matrix-file]
+       genuscalc --batch FILE
+       genuscalc --help | --version
+
+Builds a Seifert surface for a link diagram written in alpha-numeric pretzel
+notation (A3B-1a5) or numerical braid notation (1 -2 1 -2) and reports the number
+of components, the Seifert matrix, the genus and the Alexander polynomial on
+standard error.
+
+  input-file    its first line is the diagram; "-" reads standard input
+  matrix-file   receives the Seifert matrix (created or emptied first)
+  --batch FILE  one diagram per line: "id<TAB>diagram" or a bare diagram (its id
+                is then its line number); blank lines and lines starting with "#"
+                are skipped; FILE "-" is standard input.  Prints per record
+                "id<TAB>components<TAB>genus<TAB>Alexander polynomial<TAB>Seifert
+                matrix" on standard output, and "line N: message" on standard
+                error for a failed record and for a skipped character.  Status 0
+                when every record succeeded, 1 when one failed, 2 for bad
+                arguments, an unreadable batch file or a failed write
+  --help        print this text
+  --version     print the version
+)";
+
 // Exit statuses.  A failed write (matrix file or standard error) also ends with
 // statusInput: the run did not deliver its result.
 inline constexpr int statusOk = 0;
 inline constexpr int statusInput = 1;
 inline constexpr int statusPermutation = 4;
+// Batch mode: a record failed; bad arguments, an unreadable batch file or a
+// failed write.
+inline constexpr int statusBatchRecord = 1;
+inline constexpr int statusBatchRun = 2;
 
 // Limits of the input.  The per-strand tables hold (largest level + 1) entries and
 // every missing level prints one sub-pretzel, so levels are bounded; the Seifert

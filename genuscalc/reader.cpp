@@ -321,6 +321,8 @@ std::string readFirstLine(const std::string& path, int fd) {
 
 Pretzel readInputFile(const std::string& path, std::ostream& report) {
     std::string line;
+    if (path == "-")
+        return readInputLine(readFirstLine(path, STDIN_FILENO), report);
     const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         report << msg::unableToOpen << std::endl;

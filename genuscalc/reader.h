@@ -46,7 +46,8 @@ Pretzel readInputLine(std::string_view line, std::ostream& report);
 
 // Reads the first line of the file at `path` (without its line end) and parses
 // it with readInputLine.  A file that cannot be opened is reported with the line
-// "Unable to open file" and reads as an empty line.  Throws InputFileError for a
+// "Unable to open file" and reads as an empty line.  The path "-" is standard
+// input (left open).  Throws InputFileError for a
 // directory or a failed read, LimitError for a first line over maxLineBytes.
 Pretzel readInputFile(const std::string& path, std::ostream& report);
 

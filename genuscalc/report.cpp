@@ -17,6 +17,7 @@
 #include "genuscalc/seifert.h"
 
 #include <ostream>
+#include <sstream>
 
 namespace genuscalc {
 
@@ -48,7 +49,8 @@ void writeGenusLine(std::ostream& report, std::int32_t genus, const std::vector<
 
 } // namespace
 
-int reportPretzel(Pretzel pretzel, std::ostream* matrixFile, std::ostream& report) {
+int reportPretzel(Pretzel pretzel, std::ostream* matrixFile, std::ostream& report,
+                  Summary* summary) {
     try {
         // Step 4.
         if (pretzel.empty()) {
@@ -95,16 +97,71 @@ int reportPretzel(Pretzel pretzel, std::ostream* matrixFile, std::ostream& repor
             writeSubPretzelLines(report, pieces);
         writeGenusLine(report, genus, pieces);
         // Step 14.
+        std::string terms = "0";
         if (s == 1) {
-            printAlexanderPolynomial(report, alexanderPolynomial(m));
+            const AlexanderPolynomial p = alexanderPolynomial(m);
+            printAlexanderPolynomial(report, p);
+            if (summary != nullptr) {
+                std::ostringstream text;
+                printAlexanderTerms(text, p);
+                terms = text.str();
+            }
         } else {
             report << msg::alexanderZero << std::endl;
         }
+        if (summary != nullptr)
+            *summary = {c, genus, std::move(terms), sprintIntMatrix(m)};
         return msg::statusOk;
     } catch (const EndOfRun& end) {
         report << end.what() << std::endl;
         return end.status();
     }
+}
+
+namespace {
+
+// The lines of `text`, without their line ends.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+bool runRecord(std::string_view line, Summary& summary, std::string& failure,
+               std::vector<std::string>& warnings) {
+    std::ostringstream report;
+    bool complete = false;
+    try {
+        complete =
+            reportPretzel(readInputLine(line, report), nullptr, report, &summary) == msg::statusOk;
+    } catch (const LimitError& limit) {
+        report << limit.what() << std::endl;
+    } catch (const IncompleteReadError& unread) {
+        report << msg::readError1 << std::endl << unread.what() << std::endl;
+    } catch (const std::exception&) {
+        report << msg::readError1 << std::endl << msg::readError2 << std::endl;
+    }
+    // The report's own lines (the diagram as read, the findings) are the result
+    // fields; the warnings and the failure lines are what remains.
+    failure.clear();
+    for (const std::string& l : linesOf(report.str())) {
+        if (startsWith(l, msg::skippingPrefix)) {
+            warnings.push_back(l);
+        } else if (!complete && !startsWith(l, msg::interpretingPrefix)) {
+            if (!failure.empty())
+                failure += ' ';
+            failure += l;
+        }
+    }
+    return complete;
 }
 
 int runGenuscalc(const std::optional<std::string>& inputPath, std::ostream* matrixFile,
@@ -122,7 +179,9 @@ int runGenuscalc(const std::optional<std::string>& inputPath, std::ostream* matr
         report << limit.what() << std::endl << msg::goodbye << std::endl;
         return msg::statusInput;
     } catch (const InputFileError& file) {
-        report << msg::readError1 << std::endl << file.what() << std::endl << msg::goodbye << std::endl;
+        report << msg::readError1 << std::endl
+               << file.what() << std::endl
+               << msg::goodbye << std::endl;
         return msg::statusInput;
     } catch (const IncompleteReadError& unread) {
         report << msg::readError1 << std::endl
