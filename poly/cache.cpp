@@ -63,8 +63,8 @@ int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand, s
     int x = x0;
     int st = st0;
     for (;;) {
-        while (!walked[static_cast<std::size_t>(2 * x + st)]) {
-            walked[static_cast<std::size_t>(2 * x + st)] = true;
+        while (!walked[strand_index(x, st)]) {
+            walked[strand_index(x, st)] = true;
             if (label[static_cast<std::size_t>(x)] < 0) {
                 label[static_cast<std::size_t>(x)] = static_cast<std::int16_t>(next);
                 order[static_cast<std::size_t>(next++)] = static_cast<std::int16_t>(x);
@@ -85,12 +85,12 @@ int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand, s
         }
         while (scan < next) {
             const int y = order[static_cast<std::size_t>(scan)];
-            if (!walked[static_cast<std::size_t>(2 * y)]) {
+            if (!walked[strand_index(y, 0)]) {
                 x = y;
                 st = 0;
                 break;
             }
-            if (!walked[static_cast<std::size_t>(2 * y + 1)]) {
+            if (!walked[strand_index(y, 1)]) {
                 x = y;
                 st = 1;
                 break;
@@ -118,8 +118,8 @@ int count_components(const Diagram& d) {
         ++comps;
         int x = s0 / 2;
         int st = s0 % 2;
-        while (!walked[static_cast<std::size_t>(2 * x + st)]) {
-            walked[static_cast<std::size_t>(2 * x + st)] = true;
+        while (!walked[strand_index(x, st)]) {
+            walked[strand_index(x, st)] = true;
             const Link link = d.at(x, st == 0 ? kSlotA : exit_slot(d.code(x)));
             x = link.nb;
             st = strand_of(link.slot);
@@ -175,7 +175,8 @@ std::vector<FactorTerm> frame_terms(const PolyState& s, const Frame& f) {
     std::vector<FactorTerm> terms;
     if (acc.active) {
         for (int m = acc.um_lo; m <= acc.um_hi; ++m) {
-            const auto row = static_cast<std::size_t>((m - acc.m0) * acc.width);
+            const auto row =
+                static_cast<std::size_t>(m - acc.m0) * static_cast<std::size_t>(acc.width);
             for (int l = acc.ul_lo; l <= acc.ul_hi; ++l) {
                 const Coef c = acc.cells[row + static_cast<std::size_t>(l - acc.l0)];
                 if (c != 0) {
@@ -192,7 +193,8 @@ void release_frame(PolyState& s, const Frame& f) {
     FrameAcc& acc = s.acc_pool[static_cast<std::size_t>(f.acc)];
     if (acc.active) {
         for (int m = acc.um_lo; m <= acc.um_hi; ++m) {
-            const auto row = static_cast<std::size_t>((m - acc.m0) * acc.width);
+            const auto row =
+                static_cast<std::size_t>(m - acc.m0) * static_cast<std::size_t>(acc.width);
             std::fill_n(acc.cells.begin() + static_cast<std::ptrdiff_t>(row) + (acc.ul_lo - acc.l0),
                         std::max(0, acc.ul_hi - acc.ul_lo + 1), Coef{0});
         }
@@ -236,7 +238,7 @@ std::string canonical_key(const Diagram& d, const PassTable& pt) {
     std::uint32_t least = 0xFFFFFFFFU;
     for (int comp = 0; comp < pt.comps; ++comp) {
         const int begin = pt.start[static_cast<std::size_t>(comp)];
-        const int clen = pt.start[static_cast<std::size_t>(comp + 1)] - begin;
+        const int clen = pt.start[static_cast<std::size_t>(comp) + 1] - begin;
         std::uint32_t v = 0;
         for (int i = 0, q = begin; i < clen + 15; ++i, q = (q + 1 == begin + clen) ? begin : q + 1) {
             const int x = pt.crossing[static_cast<std::size_t>(q)];

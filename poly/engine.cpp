@@ -110,7 +110,7 @@ Coef& hpoly_at(PolyState& s, int lpow, int mpow) {
     if (r < 0 || r >= kTriangleRows || j < 0 || j > 240 - 2 * r) {
         throw LimitError("a term lies outside the coefficient triangle");
     }
-    const auto at = static_cast<std::size_t>(r * (242 - r) + j);
+    const std::size_t at = triangle_index(r, j);
     s.hpoly_used = std::max(s.hpoly_used, at + 1);
     return s.hpoly[at];
 }
@@ -132,19 +132,23 @@ const FactorSet& factor_terms_for(PolyState& s, int u, int p, int q) {
     static constexpr LeafTerm kDelta[] = {{-1, 1, -1}, {-1, -1, -1}};
     static constexpr LeafTerm kPos[] = {{1, -1, -1}, {1, -3, -1}, {-1, -1, 1}};
     static constexpr LeafTerm kNeg[] = {{1, 1, -1}, {1, 3, -1}, {-1, 1, 1}};
+    auto cell = [width](int m, int l) { // m, l >= 0
+        return static_cast<std::size_t>(m) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(l);
+    };
     auto multiply = [&](std::span<const LeafTerm> factor) {
         s.factor_grid.assign(cells, 0);
         for (const FactorTerm& t : terms) {
             for (const LeafTerm& f : factor) {
                 const int l = t.l + f.l + lr;
                 const int m = t.m + f.m + mr;
-                s.factor_grid[static_cast<std::size_t>(m * width + l)] += t.coef * to_coef(f.coef);
+                s.factor_grid[cell(m, l)] += t.coef * to_coef(f.coef);
             }
         }
         terms.clear();
         for (int m = 0; m <= 2 * mr; ++m) {
             for (int l = 0; l < width; ++l) {
-                const Coef c = s.factor_grid[static_cast<std::size_t>(m * width + l)];
+                const Coef c = s.factor_grid[cell(m, l)];
                 if (c != 0) {
                     terms.push_back(FactorTerm{l - lr, m - mr, c});
                 }
@@ -408,7 +412,8 @@ Coef& FrameAcc::at(int l, int m) {
     um_hi = std::max(um_hi, m);
     ul_lo = std::min(ul_lo, l);
     ul_hi = std::max(ul_hi, l);
-    return cells[static_cast<std::size_t>((m - m0) * width + (l - l0))];
+    return cells[static_cast<std::size_t>(m - m0) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(l - l0)];
 }
 
 std::string coef_text(Coef v) {

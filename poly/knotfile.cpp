@@ -210,7 +210,7 @@ char branch_letter(int slot) { return static_cast<char>('a' + slot / 2); }
 bool walk_component(const Diagram& d, int start, int slot, std::span<bool> walked, std::ostream& out) {
     int i = start;
     int x = slot;
-    walked[static_cast<std::size_t>(2 * i + strand_of(x))] = true;
+    walked[strand_index(i, strand_of(x))] = true;
     for (;;) {
         const Link link = d.at(i, x);
         const int j = link.nb;
@@ -234,7 +234,7 @@ bool walk_component(const Diagram& d, int start, int slot, std::span<bool> walke
                 << "with respect to crossing #" << i + 1 << "\n";
             return false;
         }
-        const std::size_t strand = static_cast<std::size_t>(2 * j + strand_of(y));
+        const std::size_t strand = strand_index(j, strand_of(y));
         if (walked[strand]) {
             return true;
         }

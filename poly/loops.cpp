@@ -116,15 +116,17 @@ int remove_split_component(PolyState& s) {
     std::array<int, kMaxCrossings> list;
     for (int k = 0; k < comps; ++k) {
         const int begin = comp_start[static_cast<std::size_t>(k)];
-        const int len = comp_start[static_cast<std::size_t>(k + 1)] - begin;
+        const int len = comp_start[static_cast<std::size_t>(k) + 1] - begin;
         for (int side = 1; side >= 0; --side) { // 1: K above the rest, 0: below
             bool ok = true;
             int self = 0;
             std::fill_n(cover.begin(), len + 1, 0);
             for (int p = 0; p < len && ok; ++p) {
-                const int x = pass_crossing[static_cast<std::size_t>(begin + p)];
-                const int st = pass_strand[static_cast<std::size_t>(begin + p)];
-                const int q = pos[static_cast<std::size_t>(2 * x + (1 - st))];
+                const int x =
+                    pass_crossing[static_cast<std::size_t>(begin) + static_cast<std::size_t>(p)];
+                const int st =
+                    pass_strand[static_cast<std::size_t>(begin) + static_cast<std::size_t>(p)];
+                const int q = pos[strand_index(x, 1 - st)];
                 if (comp_of_pass[static_cast<std::size_t>(q)] != k) {
                     ok = (st == 1) == (side == 1);
                     continue;
@@ -137,13 +139,13 @@ int remove_split_component(PolyState& s) {
                 const int o = p;
                 const int u = q - begin;
                 if (u < o) {
-                    ++cover[static_cast<std::size_t>(u + 1)];
-                    --cover[static_cast<std::size_t>(o + 1)];
+                    ++cover[static_cast<std::size_t>(u) + 1];
+                    --cover[static_cast<std::size_t>(o) + 1];
                 } else {
-                    ++cover[static_cast<std::size_t>(u + 1)];
+                    ++cover[static_cast<std::size_t>(u) + 1];
                     --cover[static_cast<std::size_t>(len)];
                     ++cover[0];
-                    --cover[static_cast<std::size_t>(o + 1)];
+                    --cover[static_cast<std::size_t>(o) + 1];
                 }
             }
             if (!ok) {
@@ -161,7 +163,8 @@ int remove_split_component(PolyState& s) {
             // K is a split unknot: dissolve every crossing it passes.
             int count = 0;
             for (int p = 0; p < len; ++p) {
-                const int x = pass_crossing[static_cast<std::size_t>(begin + p)];
+                const int x =
+                    pass_crossing[static_cast<std::size_t>(begin) + static_cast<std::size_t>(p)];
                 if (std::find(list.begin(), list.begin() + count, x) == list.begin() + count) {
                     list[static_cast<std::size_t>(count++)] = x;
                 }
@@ -190,22 +193,22 @@ int remove_uniform_loop(PolyState& s) {
     std::array<std::int16_t, 2 * kMaxCrossings + 1> over_before;
     over_before[0] = 0;
     for (int p = 0; p < pt.passes; ++p) {
-        over_before[static_cast<std::size_t>(p + 1)] =
-            static_cast<std::int16_t>(over_before[static_cast<std::size_t>(p)] + pt.strand[static_cast<std::size_t>(p)]);
+        over_before[static_cast<std::size_t>(p) + 1] = static_cast<std::int16_t>(
+            over_before[static_cast<std::size_t>(p)] + pt.strand[static_cast<std::size_t>(p)]);
     }
     auto over_in = [&](int from, int to) { // passes from .. to-1, from <= to
         return over_before[static_cast<std::size_t>(to)] - over_before[static_cast<std::size_t>(from)];
     };
     std::array<int, kMaxCrossings> list;
     for (int x = d.ncross - 1; x >= 0; --x) {
-        const int p0 = pt.pos[static_cast<std::size_t>(2 * x)];
-        const int p1 = pt.pos[static_cast<std::size_t>(2 * x + 1)];
+        const int p0 = pt.pos[strand_index(x, 0)];
+        const int p1 = pt.pos[strand_index(x, 1)];
         const int comp = pt.comp[static_cast<std::size_t>(p0)];
         if (pt.comp[static_cast<std::size_t>(p1)] != comp) {
             continue;
         }
         const int begin = pt.start[static_cast<std::size_t>(comp)];
-        const int end = pt.start[static_cast<std::size_t>(comp + 1)];
+        const int end = pt.start[static_cast<std::size_t>(comp) + 1];
         for (int side = 0; side < 2; ++side) {
             const int p = side == 0 ? p0 : p1;
             const int q = side == 0 ? p1 : p0;

@@ -59,8 +59,9 @@ int smooth_crossing(Diagram& d, int x) {
 
 void delete_crossing(Diagram& d, int i) {
     for (int k = i; k + 1 < d.ncross; ++k) {
-        d.rec[static_cast<std::size_t>(k)] = d.rec[static_cast<std::size_t>(k + 1)];
-        d.crossing_code[static_cast<std::size_t>(k)] = d.crossing_code[static_cast<std::size_t>(k + 1)];
+        d.rec[static_cast<std::size_t>(k)] = d.rec[static_cast<std::size_t>(k) + 1];
+        d.crossing_code[static_cast<std::size_t>(k)] =
+            d.crossing_code[static_cast<std::size_t>(k) + 1];
     }
     --d.ncross;
     for (int k = 0; k < d.ncross; ++k) {
@@ -108,7 +109,7 @@ void build_passes(const Diagram& d, PassTable& pt) {
     int comps = 0;
     for (int x0 = 0; x0 < n; ++x0) {
         for (int st0 = 0; st0 < 2; ++st0) {
-            if (pt.pos[static_cast<std::size_t>(2 * x0 + st0)] >= 0) {
+            if (pt.pos[strand_index(x0, st0)] >= 0) {
                 continue;
             }
             pt.start[static_cast<std::size_t>(comps)] = static_cast<std::int16_t>(passes);
@@ -116,7 +117,7 @@ void build_passes(const Diagram& d, PassTable& pt) {
             int st = st0;
             do {
                 const auto p = static_cast<std::size_t>(passes);
-                pt.pos[static_cast<std::size_t>(2 * x + st)] = static_cast<std::int16_t>(passes);
+                pt.pos[strand_index(x, st)] = static_cast<std::int16_t>(passes);
                 pt.crossing[p] = static_cast<std::int16_t>(x);
                 pt.strand[p] = static_cast<std::int8_t>(st);
                 pt.comp[p] = static_cast<std::int16_t>(comps);
@@ -124,7 +125,7 @@ void build_passes(const Diagram& d, PassTable& pt) {
                 const Link link = d.at(x, st == 0 ? kSlotA : exit_slot(d.code(x)));
                 x = link.nb;
                 st = strand_of(link.slot);
-            } while (pt.pos[static_cast<std::size_t>(2 * x + st)] < 0);
+            } while (pt.pos[strand_index(x, st)] < 0);
             ++comps;
         }
     }
@@ -144,7 +145,7 @@ Traversal traverse(const Diagram& d, const PassTable& pt) {
     auto read_component = [&](int first_pass) {
         const int comp = pt.comp[static_cast<std::size_t>(first_pass)];
         const int begin = pt.start[static_cast<std::size_t>(comp)];
-        const int len = pt.start[static_cast<std::size_t>(comp + 1)] - begin;
+        const int len = pt.start[static_cast<std::size_t>(comp) + 1] - begin;
         done[static_cast<std::size_t>(comp)] = true;
         ++t.components;
         const int end = begin + len;
@@ -168,7 +169,7 @@ Traversal traverse(const Diagram& d, const PassTable& pt) {
     read_component(pt.pos[1]);
     for (int y = 0; y < n; ++y) {
         for (int st = 1; st >= 0; --st) {
-            const int p = pt.pos[static_cast<std::size_t>(2 * y + st)];
+            const int p = pt.pos[strand_index(y, st)];
             if (!done[static_cast<std::size_t>(pt.comp[static_cast<std::size_t>(p)])]) {
                 read_component(p);
             }

@@ -59,6 +59,11 @@ namespace polycalc {
 constexpr int kMaxCrossings = 120;
 constexpr int kTriangleRows = 120;
 constexpr int kTriangleEntries = 14640;          // sum of 241 - 2r over r = 0..119
+// Entry j of row r of a coefficient triangle: the rows before r hold r(242 - r) cells.
+inline std::size_t triangle_index(int r, int j) {
+    return static_cast<std::size_t>(r) * static_cast<std::size_t>(242 - r) +
+           static_cast<std::size_t>(j);
+}
 constexpr std::size_t kInitialStackBytes = 30000; // the stack grows past this when needed
 constexpr std::size_t kMaxTitle = 81;
 // MXT, the longest derived text (newline included).  Once 199 characters, which a Jones
@@ -87,6 +92,10 @@ inline int exit_slot(int code) { return ((code >> 1) & 3) * 2; }
 inline int entry_slot(int code) { return exit_slot(code) ^ 4; }
 // Strand index of a slot: 0 for the a-c strand, 1 for the b-d strand.
 inline int strand_of(int slot) { return (slot >> 1) & 1; }
+// Strand st of crossing x in the tables kept per strand (2 * kMaxCrossings cells).
+inline std::size_t strand_index(int x, int st) {
+    return 2 * static_cast<std::size_t>(x) + static_cast<std::size_t>(st);
+}
 
 // A diagram: crossing records and codes, crossings 0 .. ncross-1.
 // Invariant (after validate_knot and after every move): links are symmetric, every

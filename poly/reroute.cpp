@@ -169,7 +169,7 @@ struct Rerouter {
                     const int root = layer[static_cast<std::size_t>(i)];
                     auto expand = [&](int f) {
                         for (int e = dfirst[static_cast<std::size_t>(f)];
-                             e < dfirst[static_cast<std::size_t>(f + 1)]; ++e) {
+                             e < dfirst[static_cast<std::size_t>(f) + 1]; ++e) {
                             const int h = dhalf[static_cast<std::size_t>(e)];
                             const Link l = d.at(h >> 2, (h & 3) << 1);
                             const int g = find(dface[static_cast<std::size_t>(half(l.nb, l.slot))]);
@@ -203,14 +203,14 @@ struct Rerouter {
 
     int next_pass(int p) const {
         const int comp = pt.comp[static_cast<std::size_t>(p)];
-        return p + 1 == pt.start[static_cast<std::size_t>(comp + 1)]
+        return p + 1 == pt.start[static_cast<std::size_t>(comp) + 1]
                    ? pt.start[static_cast<std::size_t>(comp)]
                    : p + 1;
     }
     int prev_pass(int p) const {
         const int comp = pt.comp[static_cast<std::size_t>(p)];
         return p == pt.start[static_cast<std::size_t>(comp)]
-                   ? pt.start[static_cast<std::size_t>(comp + 1)] - 1
+                   ? pt.start[static_cast<std::size_t>(comp) + 1] - 1
                    : p - 1;
     }
     int pass_exit(int p) const {
@@ -344,7 +344,7 @@ struct Rerouter {
                 break;
             }
             for (int e = first[static_cast<std::size_t>(f)];
-                 e < first[static_cast<std::size_t>(f + 1)]; ++e) {
+                 e < first[static_cast<std::size_t>(f) + 1]; ++e) {
                 const int h = by_face[static_cast<std::size_t>(e)];
                 const int g = face[static_cast<std::size_t>(partner[static_cast<std::size_t>(h)])];
                 if (dist[static_cast<std::size_t>(g)] < 0) {
@@ -462,7 +462,7 @@ int reroute_arc(PolyState& s) {
     int mark = 0;
     for (int comp = 0; comp < pt.comps; ++comp) {
         const int begin = pt.start[static_cast<std::size_t>(comp)];
-        const int end = pt.start[static_cast<std::size_t>(comp + 1)];
+        const int end = pt.start[static_cast<std::size_t>(comp) + 1];
         const int clen = end - begin;
         for (int p = begin; p < end; ++p) {
             const int prev = p == begin ? end - 1 : p - 1;

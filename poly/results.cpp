@@ -23,7 +23,9 @@ namespace {
 constexpr int kAccOffset = 1024;
 constexpr int kAccSize = 2 * kAccOffset + 1;
 
-Coef entry(const PolyState& s, int r, int j) { return s.hpoly[static_cast<std::size_t>(r * (242 - r) + j)]; }
+Coef entry(const PolyState& s, int r, int j) {
+    return s.hpoly[triangle_index(r, j)];
+}
 
 // Multiplies the polynomial in acc (x-powers, offset kAccOffset) by x^2 - 1; its
 // nonzero entries lie in [lo, hi], afterwards in [lo, hi + 2].
