@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using reducer::OutcomeKind;
     switch (o.kind) {
     case OutcomeKind::Reduced:
-        fuzzcheck(o.resultText.rfind("{", 0) == 0 && o.resultText.find('}') != std::string::npos,
+        fuzzcheck(o.resultText.rfind('{', 0) == 0 && o.resultText.find('}') != std::string::npos,
                   "reduced result text", what + "\n" + o.resultText);
         fuzzcheck(isCode(o.diagram), "the reduced diagram is a code", what);
         fuzzcheck(o.diagram.crossings >= 3 && o.diagram.crossings <= list[0], "reduced crossing count", what);

@@ -415,8 +415,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string got;
         for (std::size_t i = from; i < to; ++i)
             got += std::string(out[i]) + "\n";
-        fuzzcheck(got == expected, "a well-formed call answers what the reducer answers for its list",
-                  what + "\n--- expected:\n" + expected);
+        std::string detail = what;
+        detail += "\n--- expected:\n";
+        detail += expected;
+        fuzzcheck(got == expected,
+                  "a well-formed call answers what the reducer answers for its list", detail);
     }
     if (calls->wholeStream)
         fuzzcheck(answers.size() == calls->lists.size() && printed.empty(),

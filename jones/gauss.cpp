@@ -82,7 +82,7 @@ void CrossingTable::init(std::int32_t sz)
     table.assign(static_cast<std::size_t>(sz) * 6, crossing{});
     for (std::int32_t i = 0; i < sz; ++i)
         for (std::int32_t j = 0; j < 6; ++j)
-            table[static_cast<std::size_t>(6 * i + j)] =
+            table[static_cast<std::size_t>(i) * 6 + static_cast<std::size_t>(j)] =
                 crossing{i, j / 3 == 0 ? position::O : position::U, j % 3 - 1};
     crosssz = sz;
 }

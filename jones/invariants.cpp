@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <string>
 
 #include "jones/bracket.h"
@@ -294,7 +295,7 @@ twopoly genalexander(const code& c)
         throw LimitError("genalexander: " + num(c.n) + " crossings give a matrix beyond " +
                             num(maxdetsize) + " columns");
     const AlexConstants k;
-    const auto m = static_cast<std::size_t>(2 * c.n);
+    const auto m = static_cast<std::size_t>(c.n) * 2;
     twomatrix a(m, std::vector<const twopoly*>(m, &k.zero));
     for (std::size_t i = 0; i < m; ++i) {
         const crossing& x = crossings.at(c.code[i], "genalexander");
@@ -312,7 +313,7 @@ twopoly pgenalexander(const PD& p)
         throw LimitError("pgenalexander: " + num(p.n) + " crossings give a matrix beyond " +
                             num(maxdetsize) + " columns");
     const AlexConstants k;
-    const auto m = static_cast<std::size_t>(2 * p.n);
+    const auto m = static_cast<std::size_t>(p.n) * 2;
     twomatrix a(m, std::vector<const twopoly*>(m, &k.zero));
     for (std::int32_t x = 0; x < p.n; ++x) {
         const int sign = pxsign(p, x);
@@ -530,8 +531,8 @@ twopoly genalexhmirror(const twopoly& p)
 {
     std::vector<poly> terms;
     terms.reserve(p.terms.size());
-    for (auto it = p.terms.rbegin(); it != p.terms.rend(); ++it)
-        terms.push_back(jonesmirror(*it));
+    std::transform(p.terms.rbegin(), p.terms.rend(), std::back_inserter(terms),
+                   [](const poly& t) { return jonesmirror(t); });
     const std::int64_t m = std::int64_t{1} - p.n - p.m;
     if (m < INT32_MIN || m > INT32_MAX)
         throw LimitError("genalexhmirror: exponent beyond 32 bits");

@@ -159,8 +159,8 @@ poly loopspoly(std::int32_t k)
     const auto& row = pascaltriangle.entries[static_cast<std::size_t>(k)];
     std::vector<coeff> c(static_cast<std::size_t>(4 * k + 1), 0);
     for (std::int32_t i = 0; i <= k; ++i)
-        c[static_cast<std::size_t>(4 * i)] = (k % 2 != 0) ? -row[static_cast<std::size_t>(i)]
-                                                           : row[static_cast<std::size_t>(i)];
+        c[static_cast<std::size_t>(i) * 4] =
+            (k % 2 != 0) ? -row[static_cast<std::size_t>(i)] : row[static_cast<std::size_t>(i)];
     return poly(std::move(c), -2 * k);
 }
 

@@ -50,7 +50,7 @@ struct Relations {
     twomatrix of(const code& c) const
     {
         const PD p = code2PD(c);
-        const auto m = static_cast<std::size_t>(2 * c.n);
+        const auto m = static_cast<std::size_t>(c.n) * 2;
         twomatrix a(m, std::vector<const twopoly*>(m, &zero));
         for (std::size_t i = 0; i < m; ++i) {
             const crossing& x = crossings.at(c.code[i], "gaussbench");
