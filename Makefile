@@ -6,7 +6,7 @@ FUZZ := build/fuzz
 LINT := build/lint
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps demo test bench fuzz format format-check lint ci clean
+.PHONY: all deps demo test install bench fuzz format format-check lint ci clean
 
 all: $(RELEASE)/.built
 
@@ -25,6 +25,13 @@ test: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNOT_SANITIZE=ON > /dev/null
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+
+# The release build installed under PREFIX (default /usr/local); DESTDIR stages it
+# (make install DESTDIR=/tmp/pkg PREFIX=/usr).  What goes where: cmake/install.cmake.
+PREFIX ?= /usr/local
+install: $(RELEASE)/.built
+	cmake -S . -B $(RELEASE) -DCMAKE_INSTALL_PREFIX=$(PREFIX) > /dev/null
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix $(PREFIX)
 
 bench: $(RELEASE)/.built
 	@bench/run-all.sh $(RELEASE)
