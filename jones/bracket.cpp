@@ -1,6 +1,6 @@
 // The Kauffman bracket by a state sum over partial smoothings, crossing by crossing.
 //
-// Method.  The crossings are absorbed in the greedy order of `crossingorder`.  After k
+// Method.  The crossings are absorbed in the order of `absorptionorder` (order.h).  After k
 // crossings the absorbed part of the diagram is a tangle whose open edge-ends are the
 // labels met once so far (the boundary).  Every full smoothing of the tangle joins the
 // boundary ends in pairs and closes some loops; the states are the distinct pairings
@@ -48,6 +48,7 @@
 #include <unistd.h>
 
 #include "jones/errors.h"
+#include "jones/order.h"
 
 namespace {
 
@@ -677,7 +678,7 @@ void StateSum::sumcontributions(CoefficientWidth width, std::size_t total) {
     }
 }
 
-poly bracketfast(const PD& p, const std::vector<std::int32_t>& order, std::size_t memorylimit)
+poly bracketfast(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit)
 {
     StateSum sum;
     sum.memorylimit = memorylimit;
@@ -790,7 +791,14 @@ poly bracket2(const PD& p, std::size_t memorylimit)
     checkPD(p);
     if (p.n == 0)
         return poly({1}, 0);
-    const std::vector<std::int32_t> order = crossingorder(p);
+    return bracketorder(p, absorptionorder(p), memorylimit);
+}
+
+poly bracketorder(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit)
+{
+    checkPD(p);
+    if (p.n == 0)
+        return poly({1}, 0);
     try {
         return bracketfast(p, order, memorylimit);
     } catch (const Overflow&) {

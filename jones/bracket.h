@@ -1,7 +1,8 @@
 // The Kauffman bracket of a PD code by a state sum over partial smoothings, and the
 // Jones polynomial from it.
 //
-// Crossings are absorbed one at a time in a greedy order; after each, the states are the
+// Crossings are absorbed one at a time in the order of absorptionorder (order.h), chosen
+// from the diagram's graph; after each, the states are the
 // distinct ways the open edge-ends are joined in pairs (webs), each with its coefficient,
 // and equal webs are merged.  See bracket.cpp for the method.
 //
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <vector>
 
 #include "jones/laurent.h"
@@ -27,13 +29,18 @@
 poly bracket2(const PD& p);
 poly bracket2(const PD& p, std::size_t memorylimit);
 std::size_t defaultmemorylimit();
+// bracket2 absorbing the crossings in the given order (a permutation of 0..n-1): the
+// result is the same in every order, the time and memory are not.  Codes that are not
+// planar are summed by bracketweb in its own order.
+poly bracketorder(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit);
 // Sum of the crossing signs of pdsigns; throws what pdsigns throws.
 std::int32_t pwrithe(const PD& p);
 // The Jones polynomial in A (t = A^-4): (-A^3)^(-w) <D>, w = pwrithe(p).
 poly pjonespoly(const PD& p);
 
-// The greedy order in which bracket2 absorbs the crossings: next is the unused crossing
-// with the most labels already met (each label counted once), ties to the lower index.
+// The greedy order of the code's own numbering: next is the unused crossing with the most
+// labels already met (each label counted once), ties to the lower index.  The first
+// candidate of absorptionorder, which the state sums use.
 std::vector<std::int32_t> crossingorder(const PD& p);
 
 // Webs of the literal state sum: pair k of a state is web[2k], web[2k+1], the two labels

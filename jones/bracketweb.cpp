@@ -3,7 +3,7 @@
 // encoding, slow but short, and serves to check the fast one and to sum codes that are
 // not planar.
 //
-// Per crossing (labels x0..x3 at positions 0..3), in the greedy order of crossingorder:
+// Per crossing (labels x0..x3 at positions 0..3), in the order of absorptionorder:
 //   3. every state splits into the A-smoothing (pairs {x0,x1}, {x2,x3}, factor A) and
 //      the A^-1-smoothing (pairs {x0,x3}, {x1,x2}, factor A^-1);
 //   4. pairs that share a label are joined, until no two do;
@@ -17,6 +17,7 @@
 
 #include "jones/bracket.h"
 #include "jones/errors.h"
+#include "jones/order.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ poly bracketweb(const PD& p, std::size_t memorylimit)
     std::vector<std::int32_t> webns(1, 0);
     std::vector<poly> polys(1, poly({1}, 0));
     std::vector<std::int32_t> rev(2 * static_cast<std::size_t>(p.n));
-    const std::vector<std::int32_t> order = crossingorder(p);
+    const std::vector<std::int32_t> order = absorptionorder(p);
     for (std::size_t step = 0; step < order.size(); ++step) {
         const auto& x = p.crossings[static_cast<std::size_t>(order[step])];
         const bool last = step + 1 == order.size();

@@ -35,6 +35,7 @@
 
 #include "jones/bracket.h"
 #include "jones/errors.h"
+#include "jones/order.h"
 
 namespace {
 
@@ -47,22 +48,6 @@ std::int64_t gridnumber(std::int64_t n, position p, std::int32_t s, std::int64_t
     return s > 0 ? t * n + r : t * n + (n - 1 - r);
 }
 
-// Open edge-ends after each crossing of an absorption order, folded into one figure that
-// grows like the state sum's work: the states of k open ends number up to the Catalan
-// number of k/2, about 2^k, so each step weighs 2^k.
-double ordercost(const PD& p, const std::vector<std::int32_t>& order)
-{
-    std::vector<std::uint8_t> seen(2 * p.crossings.size(), 0);
-    std::int64_t open = 0;
-    double cost = 0;
-    for (std::int32_t c : order) {
-        for (std::int32_t x : p.crossings[static_cast<std::size_t>(c)])
-            open += ++seen[static_cast<std::size_t>(x)] == 1 ? 1 : -1;
-        cost += std::ldexp(1.0, static_cast<int>(std::min<std::int64_t>(open, 1000)));
-    }
-    return cost;
-}
-
 // A little above what building, numbering and checking a cable take per crossing: its
 // link (8 bytes), the decoding table (72), two PD codes (32) and the arrays of the
 // crossing orders and of the checks of the state sum (about 64).
@@ -70,7 +55,7 @@ constexpr unsigned cablebytespercrossing = 192;
 
 // Knots of more nodes than this keep the cable's own numbering.
 constexpr std::int32_t exactnodes = 16;
-// Cables whose sum in their own numbering costs less than this (in the figure of
+// Cables whose sum in their own numbering costs less than this (in the weight of
 // `ordercost`) keep it: they are summed in about the time a better order takes to find.
 constexpr double smallsum = 1 << 12;
 
@@ -222,7 +207,7 @@ PD cablePD(const code& c, std::int32_t n)
     const bool twists = writhe(c) != 0;
     if (knotn + (twists ? 1 : 0) > exactnodes)
         return p;
-    const double owncost = ordercost(p, crossingorder(p));
+    const double owncost = ordercost(p, crossingorder(p)).weight;
     if (owncost < smallsum)
         return p;
     // The cable crossings in blocks, one block per node of the knot order; within a block
@@ -267,7 +252,7 @@ PD cablePD(const code& c, std::int32_t n)
         q.crossings.push_back(p.crossings[static_cast<std::size_t>(x)]);
     // The state sum absorbs the renumbered cable in its own greedy order, which follows the
     // blocks closely but not always; the renumbering is kept only when it pays.
-    if (ordercost(q, crossingorder(q)) < owncost)
+    if (ordercost(q, crossingorder(q)).weight < owncost)
         return q;
     return p;
 }
