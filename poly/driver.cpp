@@ -18,7 +18,50 @@ namespace polycalc {
 
 namespace {
 
-constexpr const char* kResultsFile = "liss.out";
+// A fixed text with the names of this run's files in place of 'liss.out' and
+// 'vardex.rst' (and "poly -o FILE -r" for "poly -r"); the text itself without -o.
+// Written piece by piece, without building a string: it is also said after the memory
+// has run out.
+struct Named {
+    const char* text;
+    const PolyIo& io;
+};
+
+std::ostream& operator<<(std::ostream& out, const Named& n) {
+    std::string_view t = n.text;
+    const std::string_view results = n.io.results_name();
+    if (results == kDefaultResultsFile) {
+        return out << t;
+    }
+    const std::string_view patterns[] = {"'liss.out'", "'vardex.rst'", "poly -r"};
+    for (;;) {
+        std::size_t at = std::string_view::npos;
+        std::size_t which = 0;
+        for (std::size_t i = 0; i < std::size(patterns); ++i) {
+            const std::size_t found = t.find(patterns[i]);
+            if (found < at) {
+                at = found;
+                which = i;
+            }
+        }
+        if (at == std::string_view::npos) {
+            return out << t;
+        }
+        out << t.substr(0, at);
+        switch (which) {
+        case 0:
+            out << '\'' << results << '\'';
+            break;
+        case 1:
+            out << '\'' << n.io.restart_name() << '\'';
+            break;
+        default:
+            out << "poly -o " << results << " -r";
+            break;
+        }
+        t.remove_prefix(at + patterns[which].size());
+    }
+}
 
 void append_or_fail(PolyIo& io, std::ostream& out, std::string_view text) {
     if (text.empty() || io.append_results(text)) {
@@ -26,9 +69,9 @@ void append_or_fail(PolyIo& io, std::ostream& out, std::string_view text) {
     }
     const std::string why = io.append_error();
     if (why.empty()) {
-        out << msg::kCannotCreateOutput;
+        out << Named{msg::kCannotCreateOutput, io};
     } else {
-        out << msg::kCannotWriteOutput << why << "\n";
+        out << Named{msg::kCannotWriteOutput, io} << why << "\n";
     }
     throw EndOfRun{-1};
 }
@@ -59,7 +102,8 @@ void write_record(PolyState& s, PolyIo& io, std::ostream& out) {
         out << msg::kVpolyFailed;
         throw EndOfRun{1};
     }
-    std::string text = "Jones    : " + lines.jones + "Alexander: " + lines.alexander + "vals:      ";
+    std::string text =
+        "Jones    : " + lines.jones + "Alexander: " + lines.alexander + "vals:      ";
     for (std::size_t i = 0; i < lines.vals.size(); ++i) {
         if (i == 1) {
             text += coef_text(static_cast<Coef>(lines.jones_at_minus_one)) + "   ";
@@ -81,8 +125,9 @@ void write_results(PolyState& s, PolyIo& io, std::ostream& out) {
         write_record(s, io, out);
     } catch (const std::bad_alloc&) {
         s.cache = {}; // gives memory back for the message
-        out << msg::kOutOfMemoryNotSaved << "the evaluation had finished, its results could not be written"
-            << msg::kRestartLeftAsItWas;
+        out << msg::kOutOfMemoryNotSaved
+            << "the evaluation had finished, its results could not be written"
+            << Named{msg::kRestartLeftAsItWas, io};
         throw EndOfRun{1};
     }
 }
@@ -106,9 +151,9 @@ void save_after_exhaustion(PolyState& s, PolyIo& io, std::ostream& out) {
         why = "no memory was left to write it";
     }
     if (why == nullptr) {
-        out << msg::kOutOfMemorySaved;
+        out << Named{msg::kOutOfMemorySaved, io};
     } else {
-        out << msg::kOutOfMemoryNotSaved << why << msg::kRestartLeftAsItWas;
+        out << msg::kOutOfMemoryNotSaved << why << Named{msg::kRestartLeftAsItWas, io};
     }
     throw EndOfRun{1};
 }
@@ -121,19 +166,20 @@ bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, Chec
                 return true;
             }
             if (io.save_restart(write_restart(s))) {
-                out << msg::kCheckpointWritten;
+                out << Named{msg::kCheckpointWritten, io};
                 return false;
             }
         } catch (const std::bad_alloc&) {
             save_after_exhaustion(s, io, out);
             write_results(s, io, out);
-            out << msg::kOutOfMemoryNotSaved << "the evaluation had finished, its results are written"
-                << msg::kRestartLeftAsItWas;
+            out << msg::kOutOfMemoryNotSaved
+                << "the evaluation had finished, its results are written"
+                << Named{msg::kRestartLeftAsItWas, io};
             throw EndOfRun{1};
         }
         // Shown now: the evaluation goes on, perhaps for hours.
-        out << msg::kCannotCreateRestart << msg::kRestartNotSaved << io.restart_error() << msg::kRestartLeftAsItWas
-            << std::flush;
+        out << Named{msg::kCannotCreateRestart, io} << msg::kRestartNotSaved << io.restart_error()
+            << Named{msg::kRestartLeftAsItWas, io} << std::flush;
         cp->clear();
     }
 }
@@ -151,26 +197,31 @@ enum class FileOutcome { Done, Failed, Checkpoint };
 
 // The message of a reading that stopped before the end of the file; Failed, or throws
 // EndOfRun{0} for an interrupt while waiting for text.
-FileOutcome reading_stopped(BlockStatus status, const KnotFileReader& reader, const std::string& name,
-                            std::ostream& out) {
+FileOutcome reading_stopped(BlockStatus status, const KnotFileReader& reader,
+                            const std::string& name, const PolyIo& io, std::ostream& out) {
     switch (status) {
     case BlockStatus::LineTooLong:
-        out << msg::kLinePrefix << reader.line_number() << msg::kLineOf << name << msg::kLineTooLongSuffix;
+        out << msg::kLinePrefix << reader.line_number() << msg::kLineOf << name
+            << msg::kLineTooLongSuffix;
         return FileOutcome::Failed;
     case BlockStatus::ReadError:
-        out << msg::kCannotReadPrefix << name << ": " << reader.read_error() << msg::kSkippingFileSuffix;
+        out << msg::kCannotReadPrefix << name << ": " << reader.read_error()
+            << msg::kSkippingFileSuffix;
         return FileOutcome::Failed;
     case BlockStatus::Interrupted:
-        out << msg::kInterruptedReadingPrefix << name << msg::kInterruptedReadingSuffix;
+        out << msg::kInterruptedReadingPrefix << name << Named{msg::kInterruptedReadingSuffix, io};
         throw EndOfRun{0};
-    default: throw InternalError("reading_stopped: not a stop of the reading");
+    default:
+        throw InternalError("reading_stopped: not a stop of the reading");
     }
 }
 
 // Processes one knot file.  Failed: its reading stopped at an over-long line or a read
-// error (the run goes on and ends with status 1); Checkpoint: the run has to end.
+// error, or, when strict, the file was skipped (the run goes on and ends with status 1);
+// Checkpoint: the run has to end.
 FileOutcome process_file(PolyState& s, const std::string& name, PolyIo& io, std::ostream& out,
-                         CheckpointRequest* cp) {
+                         CheckpointRequest* cp, bool strict) {
+    const FileOutcome skipped = strict ? FileOutcome::Failed : FileOutcome::Done;
     check_output(out); // what was said so far is shown before a FIFO is waited for
     PolyIo::OpenedKnotFile file = io.open_knot_file(name);
     if (!file.source) {
@@ -179,7 +230,7 @@ FileOutcome process_file(PolyState& s, const std::string& name, PolyIo& io, std:
             out << ": " << file.error;
         }
         out << msg::kCannotOpenSuffix;
-        return FileOutcome::Done;
+        return skipped;
     }
     s.file_name = name;
     KnotFileReader reader(std::move(file.source));
@@ -190,14 +241,14 @@ FileOutcome process_file(PolyState& s, const std::string& name, PolyIo& io, std:
             return FileOutcome::Done;
         case BlockStatus::Unreadable:
             out << msg::kUnreadable;
-            return FileOutcome::Done;
+            return skipped;
         case BlockStatus::TooMany:
             out << msg::kTooManyCrossings;
-            return FileOutcome::Done;
+            return skipped;
         case BlockStatus::LineTooLong:
         case BlockStatus::ReadError:
         case BlockStatus::Interrupted:
-            return reading_stopped(r.status, reader, name, out);
+            return reading_stopped(r.status, reader, name, io, out);
         case BlockStatus::Block:
             break;
         }
@@ -209,7 +260,7 @@ FileOutcome process_file(PolyState& s, const std::string& name, PolyIo& io, std:
             continue;
         }
         if (validate_knot(s.cur, s.mbase, out) != 0) {
-            throw EndOfRun{0};
+            throw EndOfRun{strict ? 1 : 0};
         }
         check_output(out); // and before an evaluation that may take hours
         begin_evaluation(s);
@@ -225,7 +276,7 @@ FileOutcome process_file(PolyState& s, const std::string& name, PolyIo& io, std:
 }
 
 int run(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, CheckpointRequest* cp,
-        PolyState& s) {
+        PolyState& s, bool strict) {
     std::vector<std::string> files = args;
     if (args.size() == 2) {
         int value = 1;
@@ -239,18 +290,18 @@ int run(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, Che
         return -1;
     }
     if (!io.ensure_results_file()) {
-        out << msg::kCannotCreateOutput;
+        out << Named{msg::kCannotCreateOutput, io};
         return -1;
     }
     const bool restart = files.size() == 1 && files[0].compare(0, 2, "-r") == 0;
     if (restart) {
         std::optional<std::vector<std::uint8_t>> bytes = io.load_restart();
         if (!bytes) {
-            out << msg::kNoRestartFile;
+            out << Named{msg::kNoRestartFile, io};
             return -1;
         }
         if (!read_restart(s, *bytes)) {
-            out << msg::kBadRestartFile;
+            out << Named{msg::kBadRestartFile, io};
             return -1;
         }
         if (evaluate_with_checkpoints(s, io, out, cp)) {
@@ -265,7 +316,7 @@ int run(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, Che
     }
     int status = 0;
     for (const std::string& name : files) {
-        const FileOutcome outcome = process_file(s, name, io, out, cp);
+        const FileOutcome outcome = process_file(s, name, io, out, cp, strict);
         if (outcome == FileOutcome::Checkpoint) {
             return status;
         }
@@ -278,8 +329,8 @@ int run(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, Che
 
 } // namespace
 
-int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, CheckpointRequest* cp,
-             MoveOptions options) {
+int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out,
+             CheckpointRequest* cp, MoveOptions options, bool strict) {
     std::unique_ptr<PolyState> state;
     try {
         state = std::make_unique<PolyState>();
@@ -289,11 +340,12 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
     }
     state->options = options;
     try {
-        return run(args, io, out, cp, *state);
+        return run(args, io, out, cp, *state, strict);
     } catch (const std::bad_alloc&) {
         // Outside an evaluation (reading a knot file, writing results): nothing to resume.
         state.reset(); // gives the memory back for the message
-        out << msg::kOutOfMemoryNotSaved << "no evaluation was in progress" << msg::kRestartLeftAsItWas;
+        out << msg::kOutOfMemoryNotSaved << "no evaluation was in progress"
+            << Named{msg::kRestartLeftAsItWas, io};
         return 1;
     } catch (const EndOfRun& end) {
         return end.status;
@@ -331,13 +383,13 @@ bool write_all(int fd, const void* data, std::size_t size) {
 } // namespace
 
 bool FileIo::ensure_results_file() {
-    const int fd = ::open(kResultsFile, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(results_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     return fd >= 0 && ::close(fd) == 0;
 }
 
 bool FileIo::append_results(std::string_view text) {
     append_error_.clear();
-    const int fd = ::open(kResultsFile, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(results_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
@@ -367,7 +419,8 @@ namespace {
 // the interrupt flag is set, before or during the wait.
 class FdKnotSource : public KnotSource {
   public:
-    FdKnotSource(int fd, const volatile std::sig_atomic_t* interrupt) : fd_(fd), interrupt_(interrupt) {}
+    FdKnotSource(int fd, const volatile std::sig_atomic_t* interrupt)
+        : fd_(fd), interrupt_(interrupt) {}
     FdKnotSource(const FdKnotSource&) = delete;
     FdKnotSource& operator=(const FdKnotSource&) = delete;
     ~FdKnotSource() override { ::close(fd_); }
@@ -444,7 +497,10 @@ class FdKnotSource : public KnotSource {
 } // namespace
 
 PolyIo::OpenedKnotFile FileIo::open_knot_file(const std::string& name) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Standard input is read through a descriptor of its own, flags untouched: every
+    // read waits in ppoll first, so it never blocks.
+    const int fd = name == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                               : ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return {};
     }

@@ -1,37 +1,148 @@
-// poly knotfile [knotfile ...] | poly -r
+// poly [options] knotfile [knotfile ...] | poly [options] -r
 // SIGINT and SIGTERM interrupt the run at any point after the handlers are installed:
 // during an evaluation it stops at the top of its next step, saves "vardex.rst" and the
 // program ends with status 0; while a knot file is waited for, the reading stops, nothing
-// is saved and the status is 0 as well.  The handlers are installed without SA_RESTART,
+// is saved and the status is 0 as well.  Under -o or --strict-status the status of an
+// interrupted run is 128 + the signal's number instead (130, 143), and a skipped file or
+// a refused diagram gives status 1.  The handlers are installed without SA_RESTART,
 // so a read or a write that waits returns to poly when one arrives.
+//
+// Options (taken out of the arguments before the rest is read as always): --help and
+// --version answer at once; -o FILE / --output FILE appends the results to FILE in place
+// of "liss.out" and keeps the checkpoint in "FILE.rst" in place of "vardex.rst";
+// --progress / --no-progress switch the progress lines of a long evaluation on standard
+// error (by default on when standard error is a terminal).
 //
 // Standard output goes through a buffer of its own over descriptor 1 that keeps the
 // reason of a failed write; every record is flushed, and the final flush and the close
 // of the descriptor are checked.  When standard output fails, the reason goes to standard
-// error (the only diagnostic poly writes there) and the status is 1.
+// error (with the progress lines, the only text poly writes there) and the status is 1.
 #include "poly/messages.h"
 #include "poly/poly.h"
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
+#include <string_view>
 #include <unistd.h>
+
+#include "knottools_version.h"
 
 namespace {
 
-// The one piece of state a signal handler may touch.
+// The one piece of state a signal handler may touch: the number of the signal that
+// asked for a checkpoint, 0 while none has.
 volatile std::sig_atomic_t checkpoint_flag = 0;
 
-extern "C" void request_checkpoint(int /*signo*/) { checkpoint_flag = 1; }
+extern "C" void request_checkpoint(int signo) {
+    checkpoint_flag = signo;
+}
 
+std::int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Asked at the top of every step of the engine, which makes it the place to count the
+// steps: with progress on, a line "poly: evaluation: N steps, S s" goes to standard
+// error once the run has taken 5 s, and then at most every 5 s.
 class SignalCheckpoint : public polycalc::CheckpointRequest {
   public:
-    bool requested() override { return checkpoint_flag != 0; }
+    explicit SignalCheckpoint(bool progress)
+        : progress_(progress), start_(now_ms()), last_(start_) {}
+    bool requested() override {
+        if (progress_ && (++steps_ & 0xfff) == 0) {
+            report();
+        }
+        return checkpoint_flag != 0;
+    }
     void clear() override { checkpoint_flag = 0; }
+
+  private:
+    static constexpr std::int64_t kQuietMs = 5000;
+    void report() {
+        const std::int64_t now = now_ms();
+        if (now - last_ < kQuietMs) {
+            return;
+        }
+        last_ = now;
+        std::cerr << "poly: evaluation: " << steps_ << " steps, " << (now - start_) / 1000 << " s"
+                  << std::endl;
+    }
+    bool progress_;
+    std::uint64_t steps_ = 0;
+    std::int64_t start_;
+    std::int64_t last_; // of the last report; the start before the first
 };
+
+constexpr const char* kHelp =
+    "usage:  poly [options] knotfile [knotfile ...]\n"
+    "        poly [options] -r\n"
+    "\n"
+    "Computes for every diagram of the knot files (crossing lists, blocks separated by an\n"
+    "empty line, \"-\" for standard input) its H-polynomial, the Jones and Alexander\n"
+    "polynomials derived from it and six integer values.  The records are appended to\n"
+    "'liss.out' (each begins with its diagram's title line) and shown on standard\n"
+    "output.  SIGINT or SIGTERM during an evaluation saves it in 'vardex.rst'; poly -r\n"
+    "resumes it.\n"
+    "\n"
+    "  -o FILE, --output FILE   results to FILE in place of 'liss.out', the checkpoint in\n"
+    "                           FILE.rst (resume with: poly -o FILE -r); implies\n"
+    "                           --strict-status\n"
+    "  --strict-status          status 1 when a knot file is skipped or a diagram refused,\n"
+    "                           128 + the signal number (130, 143) when interrupted\n"
+    "                           (otherwise 0 for both)\n"
+    "  --progress               progress of a long evaluation on standard error every 5 s\n"
+    "                           (default: only when standard error is a terminal);\n"
+    "                           --no-progress: never\n"
+    "  --help                   this text;  --version: the version\n";
+
+// What the options of the command line ask for; the other arguments stay in files.
+struct Options {
+    std::vector<std::string> files;
+    std::string results = polycalc::kDefaultResultsFile;
+    std::string restart = polycalc::kDefaultRestartFile;
+    bool strict = false;
+    int progress = -1; // 1 --progress, 0 --no-progress, -1 as standard error is a terminal
+    const char* answer = nullptr; // the text of --help or --version, answered at once
+    bool bad = false;             // an option without its file name
+};
+
+Options read_options(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help") {
+            o.answer = kHelp;
+            return o;
+        }
+        if (a == "--version") {
+            o.answer = "poly (knottools) " KNOTTOOLS_VERSION "\n";
+            return o;
+        }
+        if (a == "-o" || a == "--output") {
+            if (i + 1 == argc || argv[i + 1][0] == '\0') {
+                o.bad = true;
+                return o;
+            }
+            o.results = argv[++i];
+            o.restart = o.results + ".rst";
+            o.strict = true;
+        } else if (a == "--strict-status") {
+            o.strict = true;
+        } else if (a == "--progress" || a == "--no-progress") {
+            o.progress = a == "--progress" ? 1 : 0;
+        } else {
+            o.files.emplace_back(a);
+        }
+    }
+    return o;
+}
 
 // A write buffer over a descriptor.  A failed write makes every later one fail too and
 // keeps its errno; an interrupted write is retried unless an interrupt was requested
@@ -90,10 +201,23 @@ int main(int argc, char** argv) {
 
     DescriptorBuf stdout_buf(STDOUT_FILENO);
     std::ostream out(&stdout_buf);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    polycalc::FileIo io(&checkpoint_flag);
-    SignalCheckpoint checkpoint;
-    int status = polycalc::run_poly(args, io, out, &checkpoint);
+    const Options opt = read_options(argc, argv);
+    int status = 0;
+    if (opt.answer != nullptr) {
+        out << opt.answer;
+    } else if (opt.bad) {
+        out << "poly: -o needs a file name\n" << polycalc::msg::kUsage;
+        status = 2;
+    } else {
+        polycalc::FileIo io(&checkpoint_flag, opt.results, opt.restart);
+        SignalCheckpoint checkpoint(opt.progress < 0 ? ::isatty(STDERR_FILENO) == 1
+                                                     : opt.progress == 1);
+        status = polycalc::run_poly(opt.files, io, out, &checkpoint, {}, opt.strict);
+        const int signo = checkpoint_flag;
+        if (opt.strict && signo != 0) {
+            status = 128 + signo;
+        }
+    }
     out.flush();
     int why = stdout_buf.error();
     if (::close(STDOUT_FILENO) != 0 && why == 0 && errno != EINTR) {

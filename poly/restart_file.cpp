@@ -21,8 +21,6 @@ namespace polycalc {
 
 namespace {
 
-constexpr const char* kRestartFile = "vardex.rst";
-
 const char* call_name(FileCall call) {
     switch (call) {
     case FileCall::Open:
@@ -136,11 +134,11 @@ bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes, 
 
 bool FileIo::save_restart(std::span<const std::uint8_t> bytes) {
     restart_error_.clear();
-    return replace_file(kRestartFile, bytes, restart_error_);
+    return replace_file(restart_, bytes, restart_error_);
 }
 
 std::optional<std::vector<std::uint8_t>> FileIo::load_restart() {
-    std::ifstream in(kRestartFile, std::ios::binary | std::ios::ate);
+    std::ifstream in(restart_, std::ios::binary | std::ios::ate);
     if (!in) {
         return std::nullopt;
     }
@@ -156,10 +154,10 @@ std::optional<std::vector<std::uint8_t>> FileIo::load_restart() {
 
 bool FileIo::remove_restart() {
     restart_error_.clear();
-    if (::unlink(kRestartFile) == 0 || errno == ENOENT) {
+    if (::unlink(restart_.c_str()) == 0 || errno == ENOENT) {
         return true;
     }
-    restart_error_ = std::string("removing '") + kRestartFile + "': " + std::strerror(errno);
+    restart_error_ = "removing '" + restart_ + "': " + std::strerror(errno);
     return false;
 }
 
