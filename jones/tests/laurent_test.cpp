@@ -14,8 +14,7 @@ poly P(std::vector<coeff> c, std::int32_t m)
     return poly(std::move(c), m);
 }
 
-void expectWindow(const poly& p, std::vector<coeff> c, std::int32_t m)
-{
+void expectWindow(const poly& p, const std::vector<coeff>& c, std::int32_t m) {
     EXPECT_EQ(p.m, m);
     EXPECT_EQ(p.n, static_cast<std::int32_t>(c.size()));
     EXPECT_EQ(p.coeffs, c);

@@ -27,7 +27,7 @@ std::vector<std::string> readall(std::istream& in, std::size_t maxbytes, std::si
         if (r == LineRead::End)
             return got;
         if (r == LineRead::TooLong) {
-            got.push_back("<too long>");
+            got.emplace_back("<too long>");
             skipline(in);
         } else {
             got.push_back(line);

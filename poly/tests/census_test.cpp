@@ -128,6 +128,7 @@ TEST(Census, BracketOfTheTestAgreesWithTheTable) {
         }
         // Positive when the over strand runs from the fourth entry to the second.
         std::vector<int> signs;
+        signs.reserve(pd.size());
         const int edges = static_cast<int>(2 * pd.size());
         for (const auto& x : pd) {
             signs.push_back((x[1] - x[3] == 1 || x[3] - x[1] == edges - 1) ? 1 : -1);

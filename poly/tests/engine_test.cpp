@@ -141,7 +141,11 @@ TEST(Checkpoint, ResumeGivesTheUninterruptedResults) {
         std::string block = polytest::braid_closure(2, {1, 1, 1, 1, 1, 1, 1}).knot_file_block;
         for (int k = 8; k < 48; ++k) {
             const std::string c = std::to_string(k);
-            block += c + "+" + c + "b" + c + "a" + c + "d" + c + "c\n";
+            for (const char* part : {"+", "b", "a", "d", "c"}) { // the record "k+kbkakdkc"
+                block += c;
+                block += part;
+            }
+            block += '\n';
         }
         cases.push_back({"T(2,7) and forty circles\n" + block + "\n", true});
     }
@@ -193,7 +197,11 @@ TEST(Engine, CoefficientsBeyondThirtyTwoBits) {
     std::string block = "forty circles\n";
     for (int k = 1; k <= 40; ++k) {
         const std::string c = std::to_string(k);
-        block += c + "+" + c + "b" + c + "a" + c + "d" + c + "c\n";
+        for (const char* part : {"+", "b", "a", "d", "c"}) { // the record "k+kbkakdkc"
+            block += c;
+            block += part;
+        }
+        block += '\n';
     }
     const auto records = polytest::parse_results(polytest::run_on_text(block + "\n"));
     ASSERT_EQ(records.size(), 1U);

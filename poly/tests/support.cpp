@@ -79,7 +79,9 @@ std::vector<std::string> tokens(const std::string& s) {
     return out;
 }
 
-bool is_zero_row(const std::string& row) { return row.rfind("[", 0) == 0 && row.size() > 2 && row.back() == ']'; }
+bool is_zero_row(const std::string& row) {
+    return row.rfind('[', 0) == 0 && row.size() > 2 && row.back() == ']';
+}
 
 } // namespace
 
@@ -238,7 +240,7 @@ BraidLink braid_closure(int strands, const std::vector<int>& word) {
     for (int g : word) {
         const int p = std::abs(g) - 1;
         const int tl = edge[static_cast<std::size_t>(p)];
-        const int tr = edge[static_cast<std::size_t>(p + 1)];
+        const int tr = edge[static_cast<std::size_t>(p) + 1];
         const int bl = next++;
         const int br = next++;
         if (g > 0) {
@@ -248,7 +250,7 @@ BraidLink braid_closure(int strands, const std::vector<int>& word) {
         }
         out.signs.push_back(g > 0 ? 1 : -1);
         edge[static_cast<std::size_t>(p)] = bl;
-        edge[static_cast<std::size_t>(p + 1)] = br;
+        edge[static_cast<std::size_t>(p) + 1] = br;
     }
     // Close the braid: the bottom edge at each position is the top edge there.
     std::map<int, int> rename;
@@ -333,7 +335,7 @@ Laurent bracket_jones(const std::vector<std::array<int, 4>>& pd, const std::vect
             max_label = std::max(max_label, e);
         }
     }
-    used.assign(static_cast<std::size_t>(max_label + 1), false);
+    used.assign(static_cast<std::size_t>(max_label) + 1, false);
     for (const auto& x : pd) {
         for (int e : x) {
             used[static_cast<std::size_t>(e)] = true;

@@ -387,7 +387,7 @@ TEST(Input, CodesWithoutAPlanarRealisationAreRefused) {
         std::vector<std::int32_t> code;
         std::istringstream nums(dt);
         for (std::int32_t v; nums >> v;) code.push_back(v);
-        SCOPED_TRACE(kind + " " + dt);
+        SCOPED_TRACE(testing::Message() << kind << " " << dt);
         ++rows;
         const reducer::Outcome o = runReducer(code);
         if (realisable == "1") {

@@ -85,6 +85,7 @@ TEST(ClassList, LinearThenSortedMembershipAndInsertion) {
         }
     };
     std::vector<RowPair> rows;
+    rows.reserve(120);
     for (int k = 0; k < 120; ++k) rows.push_back(randomRow(rng, s.np));
     for (int k = 0; k < 80; ++k) {
         add(rows[static_cast<std::size_t>(k)]);
@@ -110,7 +111,7 @@ TEST(ClassList, LinearThenSortedMembershipAndInsertion) {
     // The index lists the rows in increasing order.
     for (int j = 1; j < s.lknot; ++j) {
         const auto r = static_cast<std::size_t>(s.xrinv[static_cast<std::size_t>(j)]);
-        const auto t = static_cast<std::size_t>(s.xrinv[static_cast<std::size_t>(j + 1)]);
+        const auto t = static_cast<std::size_t>(s.xrinv[static_cast<std::size_t>(j) + 1]);
         EXPECT_LT(key(s.xa[r], s.xg[r], s.np), key(s.xa[t], s.xg[t], s.np)) << "index position " << j;
     }
     EXPECT_EQ(static_cast<std::size_t>(s.lknot), inserted.size());

@@ -385,7 +385,10 @@ struct Dense {
     Dense(int r, int c)
         : rows(r), cols(c), a(static_cast<std::size_t>(r) * static_cast<std::size_t>(c), 0),
           row_gone(r), col_gone(c) {}
-    long& at(int i, int j) { return a[static_cast<std::size_t>((i - 1) * cols + (j - 1))]; }
+    long& at(int i, int j) {
+        return a[static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(cols) +
+                 static_cast<std::size_t>(j - 1)];
+    }
 };
 
 TEST(StoreRandom, TwinsStayInStepWithTheDenseModel) {

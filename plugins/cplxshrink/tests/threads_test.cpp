@@ -122,9 +122,11 @@ TEST(StoreThreads, ConcurrentMatricesKeepTheirOwnCells) {
     constexpr int kThreads = 4;
     Barrier sync(kThreads);
     std::vector<Worker> workers;
+    workers.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t)
         workers.push_back(Worker{t});
     std::vector<std::thread> threads;
+    threads.reserve(workers.size());
     for (Worker& w : workers)
         threads.emplace_back([&w, &sync] { w.run(sync); });
     for (std::thread& th : threads)
