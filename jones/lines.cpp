@@ -16,6 +16,9 @@
 #include <new>
 #include <string>
 
+#include <csignal>
+#include <cstdio>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +141,81 @@ constexpr std::int64_t progressquietms = 5000; // no report before, and none clo
 
 } // namespace
 
+namespace {
+
+// The state of the progress timer: all a signal handler may read or touch.
+bool tickenabled = false;
+const char* tickprogram = "";
+std::array<char, 160> tickprefix{}; // "<program>: <what>: ", written while the timer is off
+std::size_t tickprefixlen = 0;
+volatile std::sig_atomic_t ticking = 0;
+volatile std::sig_atomic_t tickseconds = 0;
+constexpr int tickinterval = 5;
+
+extern "C" void ontick(int /*signo*/) {
+    if (ticking == 0)
+        return;
+    const int saved = errno;
+    tickseconds = tickseconds + tickinterval;
+    std::array<char, 240> line{};
+    std::size_t len = 0;
+    const auto put = [&line, &len](const char* text, std::size_t n) {
+        for (std::size_t i = 0; i < n && len < line.size(); ++i)
+            line[len++] = text[i];
+    };
+    put(tickprefix.data(), tickprefixlen);
+    const char* still = "still summing after ";
+    put(still, std::strlen(still));
+    std::array<char, 12> digits{};
+    std::size_t nd = 0;
+    for (long v = tickseconds; v > 0 && nd < digits.size(); v /= 10)
+        digits[nd++] = static_cast<char>('0' + v % 10);
+    while (nd > 0)
+        put(&digits[--nd], 1);
+    put(" s\n", 3);
+    [[maybe_unused]] const ssize_t w = ::write(2, line.data(), len);
+    errno = saved;
+}
+
+void settimer(int seconds) {
+    itimerval t{};
+    t.it_value.tv_sec = seconds;
+    t.it_interval.tv_sec = seconds;
+    ::setitimer(ITIMER_REAL, &t, nullptr);
+}
+
+} // namespace
+
+void progresstimer(const char* program, bool enabled) {
+    tickprogram = program;
+    tickenabled = enabled;
+    if (!enabled)
+        return;
+    struct sigaction sa {};
+    sa.sa_handler = ontick;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGALRM, &sa, nullptr);
+}
+
+SlowStep::SlowStep(std::string_view what) {
+    if (!tickenabled)
+        return;
+    const int n = std::snprintf(tickprefix.data(), tickprefix.size(), "%s: %.*s: ", tickprogram,
+                                static_cast<int>(what.size()), what.data());
+    tickprefixlen = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), tickprefix.size() - 1);
+    tickseconds = 0;
+    ticking = 1;
+    settimer(tickinterval);
+}
+
+SlowStep::~SlowStep() {
+    if (!tickenabled)
+        return;
+    settimer(0);
+    ticking = 0;
+}
+
 Progress::Progress(const char* program, bool enabled)
     : program_(program), enabled_(enabled), start_(nowms()) {}
 
@@ -204,7 +282,13 @@ int runbatch(std::istream& in, std::ostream& out, std::ostream& err,
         BatchRecord record;
         if (!splitrecord(line, lineno, record))
             continue;
-        const BatchAnswer a = answer(record.code);
+        std::array<char, 32> what{};
+        std::snprintf(what.data(), what.size(), "line %lld", lineno);
+        BatchAnswer a;
+        {
+            const SlowStep slow(what.data());
+            a = answer(record.code);
+        }
         if (a.ok) {
             out << record.id << '\t' << a.text << '\n';
         } else {

@@ -120,6 +120,20 @@ class Progress {
     std::int64_t last_ = 0; // of the last report, 0 before the first
 };
 
+// Progress of one long piece of work (a code whose sum takes long), for which no loop of
+// the caller's comes round: after 5 s, and then every 5 s, a SIGALRM timer writes
+// "<program>: <what>: still summing after S s" on standard error; the work itself runs
+// on undisturbed (the handler is installed with SA_RESTART).  Nothing happens unless
+// progresstimer has switched it on.  Allocates nothing.
+void progresstimer(const char* program, bool enabled);
+class SlowStep {
+  public:
+    explicit SlowStep(std::string_view what);
+    ~SlowStep();
+    SlowStep(const SlowStep&) = delete;
+    SlowStep& operator=(const SlowStep&) = delete;
+};
+
 // Whether progress is on: --progress (1) or --no-progress (0) as asked, else (-1) only
 // when standard error is a terminal.
 bool progresswanted(int asked);

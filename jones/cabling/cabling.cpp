@@ -8,6 +8,8 @@
 // A failed output stream ends the run: nothing more can be delivered.
 #include "jones/cabling/cabling.h"
 
+#include <array>
+#include <cstdio>
 #include <iostream>
 #include <new>
 #include <string>
@@ -33,7 +35,7 @@ std::optional<int> parsecablecount(std::string_view arg) {
 
 int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes) {
     std::string line;
-    for (;;) {
+    for (long long lineno = 1;; ++lineno) {
         const char* step = "readline";
         try {
             const LineRead got = readline(in, line, maxbytes);
@@ -51,6 +53,9 @@ int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes)
             step = "parsecode";
             const code c = parsecode(line);
             step = "multijonespoly";
+            std::array<char, 32> what{};
+            std::snprintf(what.data(), what.size(), "line %lld", lineno);
+            const SlowStep slow(what.data());
             const poly p = multijonespoly(c, n);
             step = "printpoly";
             printpoly(out, p);

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
             usage = true;
         }
     }
+    progresstimer("cabling", progresswanted(opt.progress));
     FdOutBuf outbuf(1);
     std::ostream out(&outbuf);
     int status = cablingnomemory;

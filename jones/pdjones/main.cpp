@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
             return batchtrouble;
         }
     }
+    progresstimer("pdjones", progresswanted(opt.progress));
     FdOutBuf outbuf(1);
     std::ostream out(&outbuf);
     int status = pdjonesnomemory;

@@ -8,6 +8,8 @@
 // line starts clean.  A failed output stream ends the run: nothing more can be delivered.
 #include "jones/pdjones/pdjones.h"
 
+#include <array>
+#include <cstdio>
 #include <iostream>
 #include <new>
 #include <string>
@@ -17,7 +19,7 @@
 
 int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes) {
     std::string line;
-    for (;;) {
+    for (long long lineno = 1;; ++lineno) {
         const char* step = "readline";
         try {
             const LineRead got = readline(in, line, maxbytes);
@@ -38,6 +40,9 @@ int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes) {
             step = "parsePD";
             const PD p = parsePD(std::string_view(line).substr(at));
             step = "pjonespoly";
+            std::array<char, 32> what{};
+            std::snprintf(what.data(), what.size(), "line %lld", lineno);
+            const SlowStep slow(what.data());
             const poly v = pjonespoly(p);
             step = "printpoly";
             printpoly(out, v);
