@@ -52,7 +52,7 @@ remote=()
 [ -n "$logins" ] && remote=(--sshlogin "$logins")
 
 # Bare codes get their line number in the whole table as id.
-number() { awk -F'\t' 'NF > 1 || /^[ \t]*(#|$)/ { print; next } { print NR "\t" $0 }'; }
+number() { awk -F'\t' 'NF > 1 || /^#/ || /^[ \t\r]*$/ { print; next } { print NR "\t" $0 }'; }
 
 if [ -z "$chunks" ]; then
   log=()
