@@ -27,7 +27,9 @@ for p in $programs; do
   echo "$out" | head -1 | grep -Eq "^[Uu]sage: +$p( |\$)" || fail "$p --help: $(echo "$out" | head -1)"
   [ "$(timeout 10 "$prefix/bin/$p" --version < /dev/null)" = "$p (knottools) 1.0.0" ] ||
     fail "$p --version"
-  man -l "$prefix/share/man/man1/$p.1" 2> /dev/null | grep -q -- '--version' || fail "man page of $p"
+  page=$prefix/share/man/man1/$p.1
+  grep -q '^\.TH .*"knottools 1\.0\.0"' "$page" && grep -q "^$p \\\\- " "$page" &&
+    grep -q '\\-\\-help' "$page" || fail "man page of $p"
 done
 [ -e "$prefix/share/doc/knottools/README.md" ] && [ -e "$prefix/share/doc/knottools/jones/README.md" ] ||
   fail "READMEs"
