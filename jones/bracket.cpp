@@ -33,6 +33,10 @@
 // congruence; it is found when it happens and summed by the plain `bracketweb` instead,
 // under the same memory limit.
 //
+// Widths.  Each crossing sums in 32, 64 or 128 bits, the narrowest that a bound on its
+// sums proves enough; past 128 bits the sums are checked, and when a coefficient itself
+// does not fit, that crossing is summed again in GMP integers, as is every later one.
+//
 // Merging.  New webs are found in an open-addressing hash table of state indices;
 // states are numbered in order of first appearance, so the output never depends on
 // hashing.  Each crossing is two passes: the first finds every new state's web and its
@@ -45,6 +49,7 @@
 #include <limits>
 #include <type_traits>
 
+#include <gmpxx.h>
 #include <unistd.h>
 
 #include "jones/errors.h"
@@ -56,7 +61,7 @@ constexpr std::int32_t maxopen = 256; // boundary positions must fit in one byte
 
 // Thrown when the code turns out not to be planar (see the file head).
 struct NonPlanar {};
-// Thrown when a coefficient passes 128 bits.
+// Thrown when a coefficient passes 128 bits: the crossing is summed again in big integers.
 struct Overflow {};
 
 std::uint64_t hashweb(const std::uint8_t* k, std::size_t len)
@@ -88,8 +93,33 @@ void growassign(std::vector<T>& v, std::size_t n)
 
 // The coefficient widths of a generation of states.  Each crossing takes the narrowest
 // that a bound proves wide enough (see `absorb`): most sums never leave 32 bits, random
-// braids of a few hundred crossings need 128.
-enum class Width { W32, W64, W128 };
+// braids of a few hundred crossings need 128, and past that the sum goes on in GMP
+// integers (Big) to the end.
+enum class Width { W32, W64, W128, Big };
+
+// c as a GMP integer (mpz has no 128-bit setter: two 64-bit halves).
+void setbig(mpz_class& z, __int128 c)
+{
+    const unsigned __int128 u = c < 0 ? -static_cast<unsigned __int128>(c) : static_cast<unsigned __int128>(c);
+    mpz_set_ui(z.get_mpz_t(), static_cast<unsigned long>(u >> 64));
+    mpz_mul_2exp(z.get_mpz_t(), z.get_mpz_t(), 64);
+    mpz_add_ui(z.get_mpz_t(), z.get_mpz_t(), static_cast<unsigned long>(static_cast<std::uint64_t>(u)));
+    if (c < 0)
+        mpz_neg(z.get_mpz_t(), z.get_mpz_t());
+}
+
+// Whether z fits a 128-bit coefficient, and its value when it does.
+bool fits128(const mpz_class& z, __int128& c)
+{
+    if (mpz_sizeinbase(z.get_mpz_t(), 2) > 127)
+        return false;
+    mpz_class a = abs(z), high = a >> 64;
+    const mpz_class low = a - (high << 64);
+    const unsigned __int128 u =
+        (static_cast<unsigned __int128>(high.get_ui()) << 64) | static_cast<unsigned __int128>(low.get_ui());
+    c = sgn(z) < 0 ? -static_cast<__int128>(u) : static_cast<__int128>(u);
+    return true;
+}
 
 constexpr unsigned __int128 max128 = ~static_cast<unsigned __int128>(0) >> 1;
 
@@ -108,7 +138,9 @@ struct States {
     std::vector<std::int32_t> p32;
     std::vector<std::int64_t> p64;
     std::vector<__int128> p128;
-    unsigned __int128 largest = 1; // the largest |coefficient| in the pool
+    std::vector<mpz_class> pbig;
+    unsigned __int128 largest = 1; // the largest |coefficient| in the pool (fixed widths)
+    std::size_t biglimbs = 0;      // the most limbs of a coefficient in pbig
 
     template <class T>
     std::vector<T>& pool()
@@ -117,14 +149,17 @@ struct States {
             return p32;
         else if constexpr (std::is_same_v<T, std::int64_t>)
             return p64;
-        else
+        else if constexpr (std::is_same_v<T, __int128>)
             return p128;
+        else
+            return pbig;
     }
 
     std::size_t poolbytes() const
     {
         return p32.capacity() * sizeof(std::int32_t) + p64.capacity() * sizeof(std::int64_t) +
-               p128.capacity() * sizeof(__int128);
+               p128.capacity() * sizeof(__int128) +
+               pbig.capacity() * (sizeof(mpz_class) + (biglimbs + 1) * sizeof(mp_limb_t));
     }
 
     // Releases the pools of every width but w.
@@ -136,6 +171,8 @@ struct States {
             std::vector<std::int64_t>().swap(p64);
         if (w != Width::W128)
             std::vector<__int128>().swap(p128);
+        if (w != Width::Big)
+            std::vector<mpz_class>().swap(pbig);
     }
 };
 
@@ -320,6 +357,8 @@ struct StateSum {
     void sumcontributions(CoefficientWidth width, std::size_t total);
     template <class In, class Out, bool Checked>
     void addcontributions();
+    template <class In>
+    void addbigcontributions();
     template <class Out>
     void sumandtrim(bool checked);
 };
@@ -464,6 +503,49 @@ void StateSum::addcontributions()
                 throw Overflow{};
 }
 
+// Pass 2 proper in GMP integers: every contribution A^(+-1) delta^l c of an old state
+// (coefficients In, converted one at a time when fixed-width) added into its new state.
+template <class In>
+void StateSum::addbigcontributions()
+{
+    mpz_class* const base = next.pbig.data();
+    mpz_class held;
+    for (std::size_t s = 0; s < cur.count; ++s) {
+        const In* src = cur.pool<In>().data() + cur.off[s];
+        const std::size_t n = cur.len[s];
+        for (std::size_t k = 0; k < 2 && n > 0; ++k) {
+            const std::uint32_t t = target[2 * s + k];
+            const std::int32_t l = loops[2 * s + k];
+            const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
+            mpz_class* dst = base + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
+            for (std::size_t j = 0; j < n; ++j) {
+                const mpz_class* v = &held;
+                if constexpr (std::is_same_v<In, mpz_class>)
+                    v = &src[j];
+                else
+                    setbig(held, src[j]);
+                const mpz_srcptr x = v->get_mpz_t();
+                switch (l) {
+                case 0:
+                    mpz_add(dst[j].get_mpz_t(), dst[j].get_mpz_t(), x);
+                    break;
+                case 1:
+                    mpz_sub(dst[j].get_mpz_t(), dst[j].get_mpz_t(), x);
+                    mpz_sub(dst[j + 1].get_mpz_t(), dst[j + 1].get_mpz_t(), x);
+                    break;
+                case 2:
+                    mpz_add(dst[j].get_mpz_t(), dst[j].get_mpz_t(), x);
+                    mpz_addmul_ui(dst[j + 1].get_mpz_t(), x, 2);
+                    mpz_add(dst[j + 2].get_mpz_t(), dst[j + 2].get_mpz_t(), x);
+                    break;
+                default:
+                    throw InternalError("bracket2: " + std::to_string(l) + " loops closed at one crossing");
+                }
+            }
+        }
+    }
+}
+
 // Sums the contributions into a pool of Out, trims zeros at both ends of every window
 // (cancellations), so they cost nothing later, and finds the largest coefficient for the
 // next crossing's bound.
@@ -471,24 +553,47 @@ template <class Out>
 void StateSum::sumandtrim(bool checked)
 {
     std::vector<Out>& pool = next.pool<Out>();
-    switch (cur.width) {
-    case Width::W32:
-        checked ? addcontributions<std::int32_t, Out, true>() : addcontributions<std::int32_t, Out, false>();
-        break;
-    case Width::W64:
-        checked ? addcontributions<std::int64_t, Out, true>() : addcontributions<std::int64_t, Out, false>();
-        break;
-    case Width::W128:
-        checked ? addcontributions<__int128, Out, true>() : addcontributions<__int128, Out, false>();
-        break;
+    if constexpr (std::is_same_v<Out, mpz_class>) {
+        switch (cur.width) {
+        case Width::W32:
+            addbigcontributions<std::int32_t>();
+            break;
+        case Width::W64:
+            addbigcontributions<std::int64_t>();
+            break;
+        case Width::W128:
+            addbigcontributions<__int128>();
+            break;
+        case Width::Big:
+            addbigcontributions<mpz_class>();
+            break;
+        }
+        next.biglimbs = 0;
+        for (const mpz_class& v : pool)
+            next.biglimbs = std::max(next.biglimbs, mpz_size(v.get_mpz_t()));
+        next.largest = max128;
+    } else {
+        switch (cur.width) {
+        case Width::W32:
+            checked ? addcontributions<std::int32_t, Out, true>() : addcontributions<std::int32_t, Out, false>();
+            break;
+        case Width::W64:
+            checked ? addcontributions<std::int64_t, Out, true>() : addcontributions<std::int64_t, Out, false>();
+            break;
+        case Width::W128:
+            checked ? addcontributions<__int128, Out, true>() : addcontributions<__int128, Out, false>();
+            break;
+        case Width::Big:
+            throw InternalError("bracket2: big coefficients summed into a fixed width");
+        }
+        // The extremes in the pool's own type (a vector loop), then the larger magnitude.
+        Out low = 0, high = 0;
+        for (const Out v : pool) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        next.largest = std::max(-static_cast<unsigned __int128>(low), static_cast<unsigned __int128>(high));
     }
-    // The extremes in the pool's own type (a vector loop), then the larger magnitude.
-    Out low = 0, high = 0;
-    for (const Out v : pool) {
-        low = std::min(low, v);
-        high = std::max(high, v);
-    }
-    next.largest = std::max(-static_cast<unsigned __int128>(low), static_cast<unsigned __int128>(high));
     for (std::size_t t = 0; t < next.count; ++t) {
         const Out* c = pool.data() + next.off[t];
         std::uint32_t a = 0, b = next.len[t];
@@ -628,9 +733,12 @@ std::size_t StateSum::placewindows() {
 // Every coefficient of a contribution is at most 4 times the largest old one
 // (delta^2 = A^-4 + 2 + A^4 adds three shifted copies, weights 1, 2, 1), and a new
 // coefficient sums at most fanin contributions: the narrowest width that holds
-// fanin * 4 * largest needs no checks.  Beyond 128 bits every sum is checked, and
-// only a coefficient that itself passes 128 bits is refused (see addcontributions).
+// fanin * 4 * largest needs no checks.  Beyond 128 bits every sum is checked, and only
+// a coefficient that itself passes 128 bits sends the crossing to GMP (see
+// sumcontributions); once there, the sum stays there.
 StateSum::CoefficientWidth StateSum::choosewidth() const {
+    if (cur.width == Width::Big)
+        return {Width::Big, false};
     unsigned __int128 bound = 0;
     const bool fits = !__builtin_mul_overflow(
         cur.largest, 4 * static_cast<unsigned __int128>(std::max(maxfanin, 1U)), &bound);
@@ -654,7 +762,11 @@ void StateSum::sumcontributions(CoefficientWidth width, std::size_t total) {
         using T = typename std::remove_reference_t<decltype(pool)>::value_type;
         const std::size_t want =
             total > pool.capacity() ? std::max(total, pool.capacity() * 3 / 2) : 0;
-        checkmemory(want * sizeof(T) + (checked ? total * sizeof(std::int64_t) : 0),
+        // A GMP coefficient takes its record and about as many limbs as the largest old one.
+        const std::size_t each = std::is_same_v<T, mpz_class>
+                                     ? sizeof(T) + (std::max<std::size_t>(cur.biglimbs, 2) + 1) * sizeof(mp_limb_t)
+                                     : sizeof(T);
+        checkmemory(want * each + (checked ? total * sizeof(std::int64_t) : 0),
                     static_cast<std::uint32_t>(next.count), len);
         growassign(pool, total);
         if (checked)
@@ -672,10 +784,40 @@ void StateSum::sumcontributions(CoefficientWidth width, std::size_t total) {
         sumandtrim<std::int64_t>(checked);
         break;
     case Width::W128:
-        prepare(next.p128);
-        sumandtrim<__int128>(checked);
+        try {
+            prepare(next.p128);
+            sumandtrim<__int128>(checked);
+            break;
+        } catch (const Overflow&) {
+            // A coefficient passes 128 bits: this crossing again, and the rest, in GMP.
+        }
+        next.keeponly(Width::Big);
+        next.width = Width::Big;
+        std::vector<std::int64_t>().swap(wraps);
+        [[fallthrough]];
+    case Width::Big:
+        prepare(next.pbig);
+        sumandtrim<mpz_class>(false);
         break;
     }
+}
+
+// The bracket from the n GMP coefficients at pool[at..] (exponents lo, lo+4, ...): 128-bit
+// coefficients when every one fits, else the wide form.  c is the zero window to fill.
+poly bigresult(const std::vector<mpz_class>& pool, std::size_t at, std::uint32_t n, std::vector<coeff> c,
+               std::int32_t lo)
+{
+    bool narrow = true;
+    for (std::uint32_t i = 0; i < n && narrow; ++i)
+        narrow = fits128(pool[at + i], c[4 * static_cast<std::size_t>(i)]);
+    if (narrow)
+        return poly(std::move(c), lo);
+    std::fill(c.begin(), c.end(), 0);
+    poly r(std::move(c), lo);
+    r.wide.assign(r.coeffs.size(), "0");
+    for (std::uint32_t i = 0; i < n; ++i)
+        r.wide[4 * static_cast<std::size_t>(i)] = pool[at + i].get_str();
+    return r;
 }
 
 poly bracketfast(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit)
@@ -699,6 +841,8 @@ poly bracketfast(const PD& p, std::span<const std::int32_t> order, std::size_t m
     if (n == 0)
         return poly{};
     std::vector<coeff> c(4 * static_cast<std::size_t>(n - 1) + 1, 0);
+    if (sum.cur.width == Width::Big)
+        return bigresult(sum.cur.pbig, sum.cur.off[0], n, std::move(c), sum.cur.lo[0]);
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::size_t at = sum.cur.off[0] + i;
         c[4 * static_cast<std::size_t>(i)] = sum.cur.width == Width::W32   ? coeff{sum.cur.p32[at]}
@@ -801,8 +945,6 @@ poly bracketorder(const PD& p, std::span<const std::int32_t> order, std::size_t 
         return poly({1}, 0);
     try {
         return bracketfast(p, order, memorylimit);
-    } catch (const Overflow&) {
-        throw LimitError("bracket2: a coefficient of the state sum passes 128 bits");
     } catch (const NonPlanar&) {
         return bracketweb(p, memorylimit);
     }

@@ -21,11 +21,12 @@
 #include "jones/pd.h"
 
 // <D> in A, normalised so that one circle has bracket 1; a split diagram carries one
-// factor -A^2 - A^-2 for every group of crossings beyond the first.  Throws BadInput when
-// the code breaks checkPD, LimitError when a coefficient of a state would pass 128
-// bits (a partial sum beyond 128 bits whose result fits is no reason), more
-// than 256 edge-ends are open at once, or the states would take more than memorylimit
-// bytes (by default a quarter of the machine's memory).
+// factor -A^2 - A^-2 for every group of crossings beyond the first.  Coefficients are
+// exact at any size: the sum runs in the narrowest fixed width a bound proves safe and
+// goes on in GMP integers once a coefficient passes 128 bits; a result with such a
+// coefficient comes back in the wide form of `poly`.  Throws BadInput when the code
+// breaks checkPD, LimitError when more than 256 edge-ends are open at once or the states
+// would take more than memorylimit bytes (by default a quarter of the machine's memory).
 poly bracket2(const PD& p);
 poly bracket2(const PD& p, std::size_t memorylimit);
 std::size_t defaultmemorylimit();

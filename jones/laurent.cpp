@@ -56,38 +56,62 @@ std::int32_t expcheck(std::int64_t e, const char* where)
     return static_cast<std::int32_t>(e);
 }
 
-// "%+d" of v.
-std::string signednum(coeff v)
-{
-    std::string s = coefftext(v);
-    if (v >= 0)
-        s.insert(s.begin(), '+');
-    return s;
-}
-
 std::string num(coeff v)
 {
     return coefftext(v);
 }
 
-// The sign-and-size part of one markup term, shared by scprintpoly and sprintjones.
-void markupcoeff(std::string& out, coeff v)
+// One coefficient as the printers read it: its sign and its magnitude in decimal (the
+// magnitude is only formed when it is not 1).
+struct Term {
+    int sign = 0; // -1, 0 or 1
+    bool unit = false;
+    std::string digits;
+};
+
+Term termof(const poly& p, std::size_t i)
 {
-    if (v == -1)
+    Term t;
+    if (!p.wide.empty()) {
+        const std::string& w = p.wide[i];
+        t.sign = w == "0" ? 0 : w[0] == '-' ? -1 : 1;
+        t.digits = t.sign < 0 ? w.substr(1) : w;
+        t.unit = t.digits == "1";
+        return t;
+    }
+    const coeff v = p.coeffs[i];
+    t.sign = v < 0 ? -1 : v > 0 ? 1 : 0;
+    t.unit = v == 1 || v == -1;
+    if (t.sign != 0 && !t.unit)
+        t.digits = coefftext(v).substr(v < 0 ? 1 : 0);
+    return t;
+}
+
+// The sign-and-size part of one markup term, shared by scprintpoly and sprintjones.
+void markupcoeff(std::string& out, const Term& v)
+{
+    if (v.sign < 0 && v.unit)
         out += "- ";
-    else if (v < -1)
+    else if (v.sign < 0)
     {
         out += "- ";
-        out += num(-v);
+        out += v.digits;
     }
-    else if (v > 1)
+    else if (!v.unit)
     {
         if (!out.empty())
             out += "+ ";
-        out += num(v);
+        out += v.digits;
     }
     else if (!out.empty())
         out += "+ ";
+}
+
+// Refuses a wide operand where the arithmetic needs 128-bit coefficients.
+void narrow(const poly& p, const char* where)
+{
+    if (!p.wide.empty())
+        throw LimitError(std::string(where) + ": coefficient beyond 128 bits");
 }
 
 void sup(std::string& out, const std::string& e, const char* tail)
@@ -120,6 +144,8 @@ twopoly::twopoly(std::vector<poly> t, std::int32_t lowexp) : terms(std::move(t))
 
 poly addpoly(const poly& a, const poly& b)
 {
+    narrow(a, "addpoly");
+    narrow(b, "addpoly");
     // 1-2. The window reaches from the lower start to the higher end.
     const std::int64_t lo = std::min(a.m, b.m);
     const std::int64_t hi = std::max<std::int64_t>(std::int64_t{a.m} + a.n, std::int64_t{b.m} + b.n);
@@ -136,6 +162,8 @@ poly addpoly(const poly& a, const poly& b)
 
 poly multpoly(const poly& a, const poly& b)
 {
+    narrow(a, "multpoly");
+    narrow(b, "multpoly");
     std::vector<coeff> c(static_cast<std::size_t>(a.n) + static_cast<std::size_t>(b.n) - 1, 0);
     for (std::size_t i = 0; i < a.coeffs.size(); ++i) {
         const coeff x = a.coeffs[i];
@@ -166,6 +194,8 @@ poly loopspoly(std::int32_t k)
 
 int comparepoly(const poly& a, const poly& b)
 {
+    narrow(a, "comparepoly");
+    narrow(b, "comparepoly");
     const std::int64_t lo = std::min(a.m, b.m);
     const std::int64_t hi = std::max<std::int64_t>(std::int64_t{a.m} + a.n, std::int64_t{b.m} + b.n);
     auto at = [](const poly& p, std::int64_t e) -> coeff {
@@ -183,7 +213,9 @@ int comparepoly(const poly& a, const poly& b)
 poly jonesmirror(const poly& p)
 {
     std::vector<coeff> c(p.coeffs.rbegin(), p.coeffs.rend());
-    return poly(std::move(c), expcheck(std::int64_t{1} - p.n - p.m, "jonesmirror"));
+    poly r(std::move(c), expcheck(std::int64_t{1} - p.n - p.m, "jonesmirror"));
+    r.wide.assign(p.wide.rbegin(), p.wide.rend());
+    return r;
 }
 
 void shiftpoly(poly& p, std::int64_t e, bool negate)
@@ -194,11 +226,16 @@ void shiftpoly(poly& p, std::int64_t e, bool negate)
     if (negate)
         for (coeff& c : p.coeffs)
             c = -c; // |c| <= INT64_MAX always holds: the checks never let INT64_MIN form
+    if (negate)
+        for (std::string& w : p.wide)
+            if (w != "0")
+                w = w[0] == '-' ? w.substr(1) : "-" + w;
 }
 
 bool iszeropoly(const poly& p)
 {
-    return std::all_of(p.coeffs.begin(), p.coeffs.end(), [](coeff c) { return c == 0; });
+    return std::all_of(p.coeffs.begin(), p.coeffs.end(), [](coeff c) { return c == 0; }) &&
+           std::all_of(p.wide.begin(), p.wide.end(), [](const std::string& w) { return w == "0"; });
 }
 
 twopoly addtwopoly(const twopoly& a, const twopoly& b)
@@ -333,11 +370,13 @@ std::string plainpoly(const poly& p, char c)
 {
     std::string out;
     for (std::size_t i = 0; i < p.coeffs.size(); ++i) {
-        const coeff v = p.coeffs[i];
-        if (v == 0)
+        const Term v = termof(p, i);
+        if (v.sign == 0)
             continue;
         const std::int64_t e = std::int64_t{p.m} + static_cast<std::int64_t>(i);
-        out += v == -1 ? std::string("-") : v == 1 ? std::string("+") : signednum(v);
+        out += v.sign < 0 ? '-' : '+';
+        if (!v.unit)
+            out += v.digits;
         if (e != 0) {
             out += c;
             if (e != 1)
@@ -345,7 +384,7 @@ std::string plainpoly(const poly& p, char c)
                 out += '^';
                 out += num(e);
             }
-        } else if (v == 1 || v == -1) {
+        } else if (v.unit) {
             out += '1';
         }
     }
@@ -376,8 +415,8 @@ std::string scprintpoly(const poly& p, char c)
 {
     std::string out;
     for (std::size_t i = 0; i < p.coeffs.size(); ++i) {
-        const coeff v = p.coeffs[i];
-        if (v == 0)
+        const Term v = termof(p, i);
+        if (v.sign == 0)
             continue;
         const std::int64_t e = std::int64_t{p.m} + static_cast<std::int64_t>(i);
         markupcoeff(out, v);
@@ -389,7 +428,7 @@ std::string scprintpoly(const poly& p, char c)
                 out += num(e);
                 out += "</sup>";
             }
-        } else if (v == 1 || v == -1) {
+        } else if (v.unit) {
             out += '1';
         }
         out += ' ';
@@ -409,13 +448,13 @@ std::string sprintjones(const poly& p)
     std::string out;
     // From the highest power of A down: ascending powers of q = A^-4.
     for (std::size_t k = p.coeffs.size(); k-- > 0;) {
-        const coeff v = p.coeffs[k];
-        if (v == 0)
+        const Term v = termof(p, k);
+        if (v.sign == 0)
             continue;
         const std::int64_t c = std::int64_t{p.m} + static_cast<std::int64_t>(k);
         markupcoeff(out, v);
         if (c == 0) {
-            if (v == 1 || v == -1)
+            if (v.unit)
                 out += '1';
         } else {
             out += 'q';

@@ -8,7 +8,7 @@
 // never field-by-field comparison.  The zero polynomial the operations build for
 // themselves is one coefficient 0 at m = 0; every operation returns n >= 1.
 //
-// Width.  Coefficients are 128-bit: the Jones polynomials of braids of a few hundred
+// Width.  Coefficients are 128-bit (beyond, see `wide` below): the Jones polynomials of braids of a few hundred
 // crossings have coefficients beyond 64 bits.  Every sum and product is checked before it
 // is formed (`__builtin_*_overflow`); a result beyond 128 bits throws LimitError
 // instead of wrapping, because a wrapped coefficient is a wrong answer that looks right.
@@ -26,10 +26,17 @@ using coeff = __int128;
 std::string coefftext(coeff c);
 
 // Invariant: n == coeffs.size() and n >= 1.
+//
+// Wide coefficients.  A polynomial with a coefficient beyond 128 bits (only a state sum
+// makes one) keeps every coefficient in `wide` instead, as decimal text ("-12", "0"), n
+// of them, and `coeffs` holds n zeros.  The plain and markup printers, shiftpoly,
+// jonesmirror and iszeropoly take both forms; the arithmetic and comparepoly throw
+// LimitError on a wide operand, as they would on a coefficient they cannot form.
 struct poly {
     std::vector<coeff> coeffs{0};
     std::int32_t n = 1;
     std::int32_t m = 0;
+    std::vector<std::string> wide;
 
     poly() = default;
     // The polynomial sum of c[i] X^(lowexp + i); an empty c gives the zero polynomial.

@@ -218,6 +218,10 @@ void improve(const Slots& other, std::vector<std::int32_t>& order)
 // an order that sums well.
 constexpr double gain = 0.75;
 
+// Greedy weights above this get a sweep from many starts.
+constexpr double heavyweight = 1 << 22;
+constexpr std::int32_t manystarts = 64;
+
 // Greedy weights below this are summed in about the time a search would take.
 constexpr double smallweight = 1 << 14;
 
@@ -302,7 +306,9 @@ std::vector<std::int32_t> absorptionorder(const PD& p)
     // spread through the code's numbering.
     const std::int32_t u = farthest(other, 0);
     std::vector<std::int32_t> starts{u, farthest(other, u)};
-    constexpr std::int32_t spread = 6;
+    // A heavy sum is worth more starts: up to `manystarts` of them, the search staying
+    // far below the sum it saves.
+    const std::int32_t spread = bestweight > heavyweight ? std::min(n, manystarts) : 6;
     for (std::int32_t j = 0; j < spread; ++j)
         starts.push_back(static_cast<std::int32_t>(std::int64_t{j} * n / spread));
     std::sort(starts.begin() + 2, starts.end());

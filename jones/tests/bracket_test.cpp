@@ -430,7 +430,7 @@ TEST_F(Bracket, SplitKinksUpTo128Bits)
 {
     // k split positive curls X[1,1,2,2] X[3,3,4,4] ...: V = (-A^2 - A^-2)^(k-1).  For 131
     // the largest coefficient is C(130,65) < 2^127, though the sum's partial sums pass
-    // 128 bits; for 132 C(131,65) > 2^127 - 1 no longer fits.
+    // 128 bits; for 132 C(131,65) > 2^127 - 1 no longer fits 128 bits.
     auto kinks = [](std::int32_t k) {
         PD p;
         for (std::int32_t i = 0; i < k; ++i)
@@ -442,12 +442,15 @@ TEST_F(Bracket, SplitKinksUpTo128Bits)
         SCOPED_TRACE(k);
         EXPECT_EQ(comparepoly(pjonespoly(kinks(k)), deltapower(k - 1)), 0);
     }
-    try {
-        pjonespoly(kinks(132));
-        ADD_FAILURE() << "no exception";
-    } catch (const LimitError& e) {
-        EXPECT_STREQ(e.what(), "bracket2: a coefficient of the state sum passes 128 bits");
-    }
+    // 132: the sum goes on in big integers and the result comes in the wide form,
+    // -C(131,i) at A^(4i-262).
+    const poly v = pjonespoly(kinks(132));
+    ASSERT_EQ(v.wide.size(), 4u * 131 + 1);
+    EXPECT_EQ(v.m, -262);
+    EXPECT_EQ(v.wide[4 * 65], "-188694833082770476622296176145946360850");
+    EXPECT_EQ(v.wide[4 * 66], "-188694833082770476622296176145946360850");
+    EXPECT_EQ(v.wide[0], "-1");
+    EXPECT_EQ(v.wide[1], "0");
 }
 
 TEST_F(Bracket, FastSumAgreesWithWebSum)
