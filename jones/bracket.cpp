@@ -355,6 +355,7 @@ struct StateSum {
     std::size_t placewindows();
     CoefficientWidth choosewidth() const;
     void sumcontributions(CoefficientWidth width, std::size_t total);
+    void sumbig(std::size_t total);
     template <class In, class Out, bool Checked>
     void addcontributions();
     template <class In>
@@ -762,11 +763,7 @@ void StateSum::sumcontributions(CoefficientWidth width, std::size_t total) {
         using T = typename std::remove_reference_t<decltype(pool)>::value_type;
         const std::size_t want =
             total > pool.capacity() ? std::max(total, pool.capacity() * 3 / 2) : 0;
-        // A GMP coefficient takes its record and about as many limbs as the largest old one.
-        const std::size_t each = std::is_same_v<T, mpz_class>
-                                     ? sizeof(T) + (std::max<std::size_t>(cur.biglimbs, 2) + 1) * sizeof(mp_limb_t)
-                                     : sizeof(T);
-        checkmemory(want * each + (checked ? total * sizeof(std::int64_t) : 0),
+        checkmemory(want * sizeof(T) + (checked ? total * sizeof(std::int64_t) : 0),
                     static_cast<std::uint32_t>(next.count), len);
         growassign(pool, total);
         if (checked)
@@ -787,19 +784,28 @@ void StateSum::sumcontributions(CoefficientWidth width, std::size_t total) {
         try {
             prepare(next.p128);
             sumandtrim<__int128>(checked);
-            break;
         } catch (const Overflow&) {
             // A coefficient passes 128 bits: this crossing again, and the rest, in GMP.
+            sumbig(total);
         }
-        next.keeponly(Width::Big);
-        next.width = Width::Big;
-        std::vector<std::int64_t>().swap(wraps);
-        [[fallthrough]];
+        break;
     case Width::Big:
-        prepare(next.pbig);
-        sumandtrim<mpz_class>(false);
+        sumbig(total);
         break;
     }
+}
+
+// Pass 2 in GMP integers: the pool sized for `total` coefficients under the memory check,
+// then every contribution summed into it.  Kept out of line, away from the fixed widths.
+__attribute__((noinline)) void StateSum::sumbig(std::size_t total) {
+    next.keeponly(Width::Big);
+    next.width = Width::Big;
+    std::vector<std::int64_t>().swap(wraps);
+    // A GMP coefficient takes its record and about as many limbs as the largest old one.
+    const std::size_t each = sizeof(mpz_class) + (std::max<std::size_t>(cur.biglimbs, 2) + 1) * sizeof(mp_limb_t);
+    checkmemory(total * each, static_cast<std::uint32_t>(next.count), static_cast<std::size_t>(step.newopen));
+    growassign(next.pbig, total);
+    sumandtrim<mpz_class>(false);
 }
 
 // The bracket from the n GMP coefficients at pool[at..] (exponents lo, lo+4, ...): 128-bit
@@ -850,6 +856,16 @@ poly bracketfast(const PD& p, std::span<const std::int32_t> order, std::size_t m
                                                                            : sum.cur.p128[at];
     }
     return poly(std::move(c), sum.cur.lo[0]);
+}
+
+// bracketorder of a code that has passed checkPD and has crossings.
+poly bracketchecked(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit)
+{
+    try {
+        return bracketfast(p, order, memorylimit);
+    } catch (const NonPlanar&) {
+        return bracketweb(p, memorylimit);
+    }
 }
 
 } // namespace
@@ -935,7 +951,7 @@ poly bracket2(const PD& p, std::size_t memorylimit)
     checkPD(p);
     if (p.n == 0)
         return poly({1}, 0);
-    return bracketorder(p, absorptionorder(p), memorylimit);
+    return bracketchecked(p, absorptionorder(p), memorylimit);
 }
 
 poly bracketorder(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit)
@@ -943,12 +959,9 @@ poly bracketorder(const PD& p, std::span<const std::int32_t> order, std::size_t 
     checkPD(p);
     if (p.n == 0)
         return poly({1}, 0);
-    try {
-        return bracketfast(p, order, memorylimit);
-    } catch (const NonPlanar&) {
-        return bracketweb(p, memorylimit);
-    }
+    return bracketchecked(p, order, memorylimit);
 }
+
 
 std::int32_t pwrithe(const PD& p)
 {

@@ -370,13 +370,26 @@ std::string plainpoly(const poly& p, char c)
 {
     std::string out;
     for (std::size_t i = 0; i < p.coeffs.size(); ++i) {
-        const Term v = termof(p, i);
-        if (v.sign == 0)
+        // The narrow form is read directly; a Term is made only for the wide one.
+        const coeff v = p.coeffs[i];
+        const bool wide = !p.wide.empty();
+        if (wide ? p.wide[i] == "0" : v == 0)
             continue;
         const std::int64_t e = std::int64_t{p.m} + static_cast<std::int64_t>(i);
-        out += v.sign < 0 ? '-' : '+';
-        if (!v.unit)
-            out += v.digits;
+        bool unit = v == 1 || v == -1;
+        if (wide) {
+            const Term t = termof(p, i);
+            unit = t.unit;
+            out += t.sign < 0 ? '-' : '+';
+            if (!unit)
+                out += t.digits;
+        } else if (unit) {
+            out += v < 0 ? '-' : '+';
+        } else {
+            if (v > 0)
+                out += '+';
+            out += coefftext(v);
+        }
         if (e != 0) {
             out += c;
             if (e != 1)
@@ -384,7 +397,7 @@ std::string plainpoly(const poly& p, char c)
                 out += '^';
                 out += num(e);
             }
-        } else if (v.unit) {
+        } else if (unit) {
             out += '1';
         }
     }

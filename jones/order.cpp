@@ -20,6 +20,8 @@
 // crossings is one window: the search over all its orders is exact.
 #include "jones/order.h"
 
+#include "jones/bracket.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -52,6 +54,8 @@ Slots otherends(const PD& p)
 
 double stepweight(std::int64_t open)
 {
+    if (open < 63)
+        return static_cast<double>(std::uint64_t{1} << open);
     return std::ldexp(1.0, static_cast<int>(std::min<std::int64_t>(open, 1000)));
 }
 
@@ -218,12 +222,16 @@ void improve(const Slots& other, std::vector<std::int32_t>& order)
 // an order that sums well.
 constexpr double gain = 0.75;
 
-// Greedy weights above this get a sweep from many starts.
-constexpr double heavyweight = 1 << 22;
+// Greedy orders whose weight per step passes this are heavy: a sweep from many starts
+// and the window polish are worth their time.
+constexpr double heavystep = 1 << 18;
 constexpr std::int32_t manystarts = 64;
 
-// Greedy weights below this are summed in about the time a search would take.
+// Greedy orders lighter than this, or never wider than narrowfront, are summed in about
+// the time a search would take (a braid closure on s strands in its own numbering
+// opens 2s ends: up to 6 strands it is kept).
 constexpr double smallweight = 1 << 14;
+constexpr std::int32_t narrowfront = 14;
 
 } // namespace
 
@@ -287,12 +295,11 @@ std::vector<std::int32_t> greedyorder(const PD& p, std::span<const std::int32_t>
 std::vector<std::int32_t> absorptionorder(const PD& p)
 {
     const auto n = static_cast<std::int32_t>(p.crossings.size());
-    std::vector<std::int32_t> rank(static_cast<std::size_t>(n));
-    for (std::int32_t c = 0; c < n; ++c)
-        rank[static_cast<std::size_t>(c)] = c;
-    std::vector<std::int32_t> best = greedyorder(p, rank);
-    double bestweight = ordercost(p, best).weight;
-    if (bestweight < smallweight)
+    // greedyorder with every crossing ranked by its index, in its fast form.
+    std::vector<std::int32_t> best = crossingorder(p);
+    const OrderCost greedy = ordercost(p, best);
+    double bestweight = greedy.weight;
+    if (bestweight < smallweight || greedy.widest < narrowfront)
         return best;
     const Slots other = otherends(p);
     auto consider = [&](std::vector<std::int32_t> order) {
@@ -308,7 +315,8 @@ std::vector<std::int32_t> absorptionorder(const PD& p)
     std::vector<std::int32_t> starts{u, farthest(other, u)};
     // A heavy sum is worth more starts: up to `manystarts` of them, the search staying
     // far below the sum it saves.
-    const std::int32_t spread = bestweight > heavyweight ? std::min(n, manystarts) : 6;
+    const bool heavy = bestweight > heavystep * n;
+    const std::int32_t spread = heavy ? std::min(n, manystarts) : 6;
     for (std::int32_t j = 0; j < spread; ++j)
         starts.push_back(static_cast<std::int32_t>(std::int64_t{j} * n / spread));
     std::sort(starts.begin() + 2, starts.end());
@@ -318,10 +326,12 @@ std::vector<std::int32_t> absorptionorder(const PD& p)
             continue;
         consider(greedyorder(p, bfsrank(other, starts[i])));
     }
-    // The windows polish the best sweep only: they gain little over a good start and
-    // cost the most.
-    std::vector<std::int32_t> polished = best;
-    improveorder(p, polished);
-    consider(std::move(polished));
+    // The windows polish the best sweep only, and only when a sweep won or the sum is
+    // heavy: they gain little over a good start and cost the most.
+    if (bestweight < greedy.weight || heavy) {
+        std::vector<std::int32_t> polished = best;
+        improveorder(p, polished);
+        consider(std::move(polished));
+    }
     return best;
 }

@@ -37,7 +37,8 @@ void improveorder(const PD& p, std::vector<std::int32_t>& order);
 // crossings spread through the numbering); the best of these improved by improveorder.
 // A candidate replaces the best so far when it weighs clearly less (three quarters or
 // less), so the choice is deterministic and a near tie keeps the code's own greedy
-// order; a greedy order whose weight is already small is kept without a search.  Takes
+// order; a greedy order that is already light, or never opens 14 ends, is kept without
+// a search.  Takes
 // a code that passes checkPD.
 std::vector<std::int32_t> absorptionorder(const PD& p);
 
