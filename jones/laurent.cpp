@@ -227,9 +227,14 @@ void shiftpoly(poly& p, std::int64_t e, bool negate)
         for (coeff& c : p.coeffs)
             c = -c; // |c| <= INT64_MAX always holds: the checks never let INT64_MIN form
     if (negate)
-        for (std::string& w : p.wide)
-            if (w != "0")
-                w = w[0] == '-' ? w.substr(1) : "-" + w;
+        for (std::string& w : p.wide) {
+            if (w == "0")
+                continue;
+            if (w[0] == '-')
+                w.erase(0, 1);
+            else
+                w.insert(0, 1, '-');
+        }
 }
 
 bool iszeropoly(const poly& p)
