@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzzcheck.h"
 #include "jones/bracket.h"
 #include "jones/cable.h"
 #include "jones/cabling/cabling.h"
 #include "jones/errors.h"
-#include "fuzzcheck.h"
 #include "jones/gauss.h"
 #include "jones/invariants.h"
 #include "jones/laurent.h"
@@ -36,8 +36,7 @@ constexpr std::int32_t maxRecursive = 9; // knot crossings for the recursive bra
 
 // The tables the programs set up in main, set up on the first input (not at static
 // initialisation, whose order against the library's own tables is not fixed).
-void setUp()
-{
+void setUp() {
     static const bool done = [] {
         initpascal(5200);
         initcrossings(5000);
@@ -49,8 +48,7 @@ void setUp()
 // True when both passages of every crossing carry the same sign.  The text form
 // allows them to differ (O1+U1); the two Jones routes then read different signs off
 // the code, so they are only compared on consistent codes.
-bool consistentSigns(const code& c)
-{
+bool consistentSigns(const code& c) {
     std::vector<int> sign(static_cast<std::size_t>(c.n), 2);
     for (codeelem v : c.code) {
         const crossing& x = crossings.at(v, "consistentSigns");
@@ -62,14 +60,12 @@ bool consistentSigns(const code& c)
     return true;
 }
 
-std::int64_t cableCrossings(const code& c, std::int64_t n)
-{
+std::int64_t cableCrossings(const code& c, std::int64_t n) {
     const std::int64_t w = std::llabs(writhe(c));
     return n * n * c.n + n * (n - 1) * w;
 }
 
-void checkLine(std::string_view line, int n)
-{
+void checkLine(std::string_view line, int n) {
     code c;
     try {
         c = parsecode(line);
@@ -78,7 +74,8 @@ void checkLine(std::string_view line, int n)
     }
     if (c.n >= 0) {
         const code again = parsecode(sprintcode(c));
-        fuzzcheck(again.code == c.code && again.n == c.n, "sprintcode/parsecode round trip", sprintcode(c));
+        fuzzcheck(again.code == c.code && again.n == c.n, "sprintcode/parsecode round trip",
+                  sprintcode(c));
         // A code without crossings has no PD code (a circle holds no crossing).
         for (std::int32_t k = 1; k <= 6 && c.n > 0; ++k) {
             if (cableCrossings(c, k) > maxBuilt)
@@ -87,7 +84,8 @@ void checkLine(std::string_view line, int n)
             try {
                 checkPD(p);
             } catch (const BadInput& e) {
-                fuzzing::fail("the cable is a valid PD code", sprintcode(c) + " k=" + std::to_string(k) + ": " + e.what());
+                fuzzing::fail("the cable is a valid PD code",
+                              sprintcode(c) + " k=" + std::to_string(k) + ": " + e.what());
             }
         }
     }
@@ -115,7 +113,8 @@ void checkLine(std::string_view line, int n)
     std::ostringstream out;
     fuzzcheck(cablingrun(in, out, n) == cablingeof, "cablingrun status");
     const std::string text = out.str();
-    fuzzcheck(!text.empty() && text.find('\n') == text.size() - 1, "cablingrun writes one line", text);
+    fuzzcheck(!text.empty() && text.find('\n') == text.size() - 1, "cablingrun writes one line",
+              text);
     fuzzcheck((text.rfind("error: ", 0) == 0) == !summed, "error line exactly when refused", text);
     if (summed)
         fuzzcheck(text == plainpoly(cabled) + "\n", "cablingrun prints the polynomial", text);
@@ -123,8 +122,7 @@ void checkLine(std::string_view line, int n)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUp();
     fuzzing::Bytes bytes(data, size);
     const int n = 1 + bytes.byte() % 4;

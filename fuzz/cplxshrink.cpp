@@ -27,8 +27,7 @@ namespace {
 constexpr long maxGroups = 7;
 constexpr long maxGenerators = 12;
 
-GEN makeEntry(fuzzing::Bytes& b, long rows, long cols)
-{
+GEN makeEntry(fuzzing::Bytes& b, long rows, long cols) {
     const std::uint8_t kind = b.byte();
     const long r = static_cast<long>(b.byte() % (rows + 2)) - (kind & 0x40 ? 1 : 0);
     long c = static_cast<long>(b.byte() % (cols + 2)) - (kind & 0x80 ? 1 : 0);
@@ -51,17 +50,21 @@ GEN makeEntry(fuzzing::Bytes& b, long rows, long cols)
         return mkvec2(fuzzing::fuzzInteger(r, b.byte()), fuzzing::fuzzInteger(c, b.byte()));
     default:
         switch (b.byte() % 5) {
-        case 0: return strtoGENstr("x");
-        case 1: return mkvec(stoi(r));
-        case 2: return mkvec4(stoi(r), stoi(c), gen_1, gen_1);
-        case 3: return mkcol2(stoi(r), stoi(c));
-        default: return mkvec2(gen_1, mkfrac(gen_1, gen_2));
+        case 0:
+            return strtoGENstr("x");
+        case 1:
+            return mkvec(stoi(r));
+        case 2:
+            return mkvec4(stoi(r), stoi(c), gen_1, gen_1);
+        case 3:
+            return mkcol2(stoi(r), stoi(c));
+        default:
+            return mkvec2(gen_1, mkfrac(gen_1, gen_2));
         }
     }
 }
 
-GEN makeList(fuzzing::Bytes& b, long entries, long rows, long cols)
-{
+GEN makeList(fuzzing::Bytes& b, long entries, long rows, long cols) {
     const std::uint8_t kind = b.byte();
     if (kind % 4 == 0) {
         GEN v = cgetg(2 * entries + 1, t_VECSMALL);
@@ -80,8 +83,7 @@ GEN makeList(fuzzing::Bytes& b, long entries, long rows, long cols)
     return v;
 }
 
-void checkResult(GEN result, long n, const long* dims)
-{
+void checkResult(GEN result, long n, const long* dims) {
     fuzzcheck(typ(result) == t_VEC && lg(result) == 3, "result is [counts, maps]");
     GEN counts = gel(result, 1);
     GEN maps = gel(result, 2);
@@ -92,8 +94,8 @@ void checkResult(GEN result, long n, const long* dims)
         const long c = itos(gel(counts, k));
         // A non-positive count inside the range (a broken run of positive counts) is
         // handed back as it stands when no pass needs its maps.
-        fuzzcheck((c >= 0 && c <= std::max(dims[k - 1], 0L)) || c == dims[k - 1], "count within the input count",
-                  std::to_string(k) + ": " + std::to_string(c));
+        fuzzcheck((c >= 0 && c <= std::max(dims[k - 1], 0L)) || c == dims[k - 1],
+                  "count within the input count", std::to_string(k) + ": " + std::to_string(c));
     }
     for (long k = 1; k < n; ++k) {
         GEN m = gel(maps, k);
@@ -106,7 +108,8 @@ void checkResult(GEN result, long n, const long* dims)
         const long rows = itos(gel(counts, k + 1));
         fuzzcheck(lg(m) - 1 == cols, "matrix columns = generators of the source group");
         for (long j = 1; j < lg(m); ++j) {
-            fuzzcheck(typ(gel(m, j)) == t_COL && lg(gel(m, j)) - 1 == rows, "matrix rows = generators of the target");
+            fuzzcheck(typ(gel(m, j)) == t_COL && lg(gel(m, j)) - 1 == rows,
+                      "matrix rows = generators of the target");
             for (long i = 1; i <= rows; ++i)
                 fuzzcheck(typ(gcoeff(m, i, j)) == t_INT, "matrix entries are integers");
         }
@@ -115,8 +118,8 @@ void checkResult(GEN result, long n, const long* dims)
 
 // The call under a PARI trap, in a frame of its own so that nothing the longjmp
 // could clobber lives beside the setjmp.
-[[gnu::noinline]] void callPlugin(long n, GEN counts, GEN lists, GEN entryCounts, long flags, const long* dims)
-{
+[[gnu::noinline]] void callPlugin(long n, GEN counts, GEN lists, GEN entryCounts, long flags,
+                                  const long* dims) {
     pari_CATCH(CATCH_ALL) {
         // A PARI error: the plug-in's own message or PARI's overflow.
         const long code = err_get_num(pari_err_last());
@@ -132,8 +135,7 @@ void checkResult(GEN result, long n, const long* dims)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::pariInit();
     fuzzing::Bytes b(data, size);
     const pari_sp av = avma;
@@ -170,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         long declared = entries;
         if ((cv & 0xC0) == 0xC0)
             declared = static_cast<long>(cv & 0x1F) - 2; // may be negative or too large
-        gel(entryCounts, k) = (cv & 0xE0) == 0xA0 ? fuzzing::fuzzInteger(declared, cv) : stoi(declared);
+        gel(entryCounts, k) =
+            (cv & 0xE0) == 0xA0 ? fuzzing::fuzzInteger(declared, cv) : stoi(declared);
     }
     if (listShape & 0x80)
         entryCounts = (listShape & 0x40) ? stoi(1) : mkvec(strtoGENstr("1"));

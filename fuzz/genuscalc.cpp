@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "genuscalc/errors.h"
 #include "fuzzcheck.h"
+#include "genuscalc/errors.h"
 #include "genuscalc/messages.h"
 #include "genuscalc/reader.h"
 #include "genuscalc/report.h"
@@ -35,38 +35,35 @@ constexpr std::uint32_t maxReportedLevel = 24;
 
 // The input file of the whole run, in a directory of its own that is removed at exit.
 class InputFile {
-public:
-    InputFile()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-genuscalc-XXXXXX").string();
+  public:
+    InputFile() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "fuzz-genuscalc-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             fuzzing::fail("a temporary directory", pattern);
         dir_ = pattern;
         path_ = (dir_ / "input.txt").string();
     }
     ~InputFile() { std::filesystem::remove_all(dir_); }
-    const std::string& write(std::string_view text)
-    {
+    const std::string& write(std::string_view text) {
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         return path_;
     }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::string path_;
 };
 
-InputFile& inputFile()
-{
+InputFile& inputFile() {
     static InputFile file;
     return file;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view line(reinterpret_cast<const char*>(data), size);
     line = line.substr(0, line.find('\n'));
     std::ostringstream report;
@@ -87,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream matrix;
     const int status = genuscalc::reportPretzel(pretzel, &matrix, report);
     namespace msg = genuscalc::msg;
-    fuzzcheck(status == msg::statusOk || status == msg::statusInput || status == msg::statusPermutation,
+    fuzzcheck(status == msg::statusOk || status == msg::statusInput ||
+                  status == msg::statusPermutation,
               "report status", std::to_string(status));
     const std::string m = matrix.str();
     if (status == msg::statusOk) {
@@ -99,9 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::ostringstream fileReport, fileMatrix;
-    const int fileStatus = genuscalc::runGenuscalc(
-        std::optional<std::string>(inputFile().write(std::string_view(reinterpret_cast<const char*>(data), size))),
-        &fileMatrix, fileReport);
+    const int fileStatus =
+        genuscalc::runGenuscalc(std::optional<std::string>(inputFile().write(
+                                    std::string_view(reinterpret_cast<const char*>(data), size))),
+                                &fileMatrix, fileReport);
     fuzzcheck(fileStatus == status && fileReport.str() == report.str() && fileMatrix.str() == m,
               "the run from a file reports the same", report.str() + "\n----\n" + fileReport.str());
     return 0;

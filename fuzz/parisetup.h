@@ -10,14 +10,12 @@
 namespace fuzzing {
 
 // Everything PARI printed since the last clear.
-inline std::string& pariOutput()
-{
+inline std::string& pariOutput() {
     static std::string text; // the one output sink of the process, as PARI's own pariOut is
     return text;
 }
 
-inline void pariInit()
-{
+inline void pariInit() {
     static const bool done = [] {
         pari_init_opts(16000000, 0, INIT_DFTm);
         static PariOUT collect = {
@@ -34,12 +32,14 @@ inline void pariInit()
 
 // Turns small fuzz values into PARI integers of every size class: machine-sized,
 // one word beyond a long, and two words.
-inline GEN fuzzInteger(long small, unsigned char size)
-{
+inline GEN fuzzInteger(long small, unsigned char size) {
     switch (size % 8) {
-    case 6: return addsi(small, int2n(63));  // just past a long
-    case 7: return addsi(small, int2n(64 + (size >> 3))); // two or more words
-    default: return stoi(small);
+    case 6:
+        return addsi(small, int2n(63)); // just past a long
+    case 7:
+        return addsi(small, int2n(64 + (size >> 3))); // two or more words
+    default:
+        return stoi(small);
     }
 }
 

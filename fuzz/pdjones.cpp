@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzzcheck.h"
 #include "jones/bracket.h"
 #include "jones/errors.h"
-#include "fuzzcheck.h"
 #include "jones/laurent.h"
 #include "jones/pd.h"
 #include "jones/pdjones/pdjones.h"
@@ -22,13 +22,12 @@ using fuzzing::fuzzcheck;
 
 namespace {
 
-constexpr std::int32_t maxSummed = 14; // crossings the state sum is run on
+constexpr std::int32_t maxSummed = 14;  // crossings the state sum is run on
 constexpr std::int32_t maxCompared = 7; // crossings the plain web sum is run on
 
 // The tables the programs set up in main, set up on the first input (not at static
 // initialisation, whose order against the library's own tables is not fixed).
-void setUp()
-{
+void setUp() {
     static const bool done = [] {
         initpascal(5200);
         return true;
@@ -36,8 +35,7 @@ void setUp()
     (void)done;
 }
 
-void checkLine(std::string_view line)
-{
+void checkLine(std::string_view line) {
     const std::size_t at = locatePD(line);
     if (at == std::string_view::npos)
         return;
@@ -94,8 +92,7 @@ void checkLine(std::string_view line)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUp();
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     std::size_t from = 0;

@@ -24,8 +24,7 @@ namespace {
 constexpr int maxEvaluated = 9; // crossings of the largest block the engine runs on
 
 // Walks the blocks as the driver does; false when a block is too large to evaluate.
-bool smallBlocks(const std::string& text)
-{
+bool smallBlocks(const std::string& text) {
     polycalc::KnotFileReader reader(text);
     polycalc::Diagram d;
     std::string title;
@@ -34,12 +33,14 @@ bool smallBlocks(const std::string& text)
         const polycalc::BlockResult r = reader.next_block(d, title);
         if (r.status != polycalc::BlockStatus::Block)
             return small;
-        fuzzcheck(d.ncross >= 0 && d.ncross <= polycalc::kMaxCrossings, "block crossing count in range");
+        fuzzcheck(d.ncross >= 0 && d.ncross <= polycalc::kMaxCrossings,
+                  "block crossing count in range");
         if (d.ncross > 0) {
             std::ostringstream sink;
             int mbase = 0;
             if (polycalc::validate_knot(d, mbase, sink) == 0)
-                fuzzcheck(mbase <= 0 && mbase > -2 * polycalc::kMaxCrossings, "mbase of a valid diagram");
+                fuzzcheck(mbase <= 0 && mbase > -2 * polycalc::kMaxCrossings,
+                          "mbase of a valid diagram");
         }
         if (d.ncross > maxEvaluated)
             small = false;
@@ -49,12 +50,13 @@ bool smallBlocks(const std::string& text)
     return small;
 }
 
-bool documentedStatus(int status) { return status == 0 || status == 1 || status == -1; }
+bool documentedStatus(int status) {
+    return status == 0 || status == 1 || status == -1;
+}
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Bytes bytes(data, size);
     const std::uint8_t mode = bytes.byte();
     const std::uint8_t ncomp = bytes.byte();
@@ -81,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ostringstream out1;
         const int status1 = polycalc::run_poly(args, cut, out1, &checkpoint);
         if (!cut.restart) {
-            fuzzcheck(status1 == status && cut.results == whole.results, "a run without checkpoint is the same run");
+            fuzzcheck(status1 == status && cut.results == whole.results,
+                      "a run without checkpoint is the same run");
             return 0;
         }
         fuzzcheck(status1 == 0, "status after a checkpoint", std::to_string(status1));

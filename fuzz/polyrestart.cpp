@@ -26,8 +26,7 @@ namespace {
 constexpr std::size_t tailBytes = 4 * polycalc::kMaxCrossings + 4 * polycalc::kTriangleEntries;
 constexpr long maxSteps = 1000;
 
-std::vector<std::uint8_t> makeFile(const std::uint8_t* data, std::size_t size)
-{
+std::vector<std::uint8_t> makeFile(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return {};
     std::vector<std::uint8_t> file(data + 1, data + size);
@@ -45,8 +44,7 @@ std::vector<std::uint8_t> makeFile(const std::uint8_t* data, std::size_t size)
 // the current diagram and every stack entry).  A genuine evaluation never exceeds
 // 2 x kMaxCrossings; runs on files beyond that are left out, since one such leaf
 // takes seconds (see the fuzz README).
-bool boundedFactors(const std::vector<std::uint8_t>& file)
-{
+bool boundedFactors(const std::vector<std::uint8_t>& file) {
     constexpr int bound = 2 * polycalc::kMaxCrossings;
     polycalc::PolyState s;
     if (!polycalc::read_restart(s, file))
@@ -65,8 +63,7 @@ bool boundedFactors(const std::vector<std::uint8_t>& file)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> file = makeFile(data, size);
 
     polycalc::PolyState state;
@@ -77,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::uint8_t> once = polycalc::write_restart(state);
         polycalc::PolyState again;
         fuzzcheck(polycalc::read_restart(again, once), "a written restart file is accepted");
-        fuzzcheck(polycalc::write_restart(again) == once, "writing a read restart file again gives the same bytes");
+        fuzzcheck(polycalc::write_restart(again) == once,
+                  "writing a read restart file again gives the same bytes");
     }
 
     if (!boundedFactors(file))
@@ -87,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testsupport::StepCheckpoint checkpoint(maxSteps + 1); // once maxSteps steps have run
     std::ostringstream out;
     const int status = polycalc::run_poly({"-r"}, io, out, &checkpoint);
-    fuzzcheck(status == 0 || status == 1 || status == -1, "restart run status", std::to_string(status));
+    fuzzcheck(status == 0 || status == 1 || status == -1, "restart run status",
+              std::to_string(status));
     return 0;
 }

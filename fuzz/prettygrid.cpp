@@ -22,15 +22,16 @@ using fuzzing::fuzzcheck;
 
 namespace {
 
-GEN makeEntry(fuzzing::Bytes& b, bool& multiline)
-{
+GEN makeEntry(fuzzing::Bytes& b, bool& multiline) {
     const std::uint8_t kind = b.byte();
     const long small = static_cast<std::int8_t>(b.byte());
     switch (kind % 10) {
     case 0:
     case 1:
-    case 2: return fuzzing::fuzzInteger(small, kind >> 4);
-    case 3: return mkfrac(stoi(small | 1), utoipos(7 + (kind >> 4) * 2));
+    case 2:
+        return fuzzing::fuzzInteger(small, kind >> 4);
+    case 3:
+        return mkfrac(stoi(small | 1), utoipos(7 + (kind >> 4) * 2));
     case 4:
     case 5: {
         const std::size_t length = b.byte() % 12;
@@ -42,9 +43,12 @@ GEN makeEntry(fuzzing::Bytes& b, bool& multiline)
             multiline = true;
         return strtoGENstr(text.c_str());
     }
-    case 6: return mkvec2(stoi(small), strtoGENstr(""));
-    case 7: return deg1pol(stoi(small), gen_1, 0);
-    case 8: return dbltor(static_cast<double>(small) / 3.0);
+    case 6:
+        return mkvec2(stoi(small), strtoGENstr(""));
+    case 7:
+        return deg1pol(stoi(small), gen_1, 0);
+    case 8:
+        return dbltor(static_cast<double>(small) / 3.0);
     default:
         multiline = true; // GENtostr writes a matrix on lines of its own
         return mkmat2(mkcol(stoi(small)), mkcol(gen_0));
@@ -53,23 +57,23 @@ GEN makeEntry(fuzzing::Bytes& b, bool& multiline)
 
 // The call under a PARI trap, in a frame of its own so that nothing the longjmp
 // could clobber lives beside the setjmp.  True when PARI raised an error.
-[[gnu::noinline]] bool callPlugin(GEN x, long flag)
-{
+[[gnu::noinline]] bool callPlugin(GEN x, long flag) {
     pari_CATCH(CATCH_ALL) {
         char* text = pari_err2str(pari_err_last());
         fuzzing::pariOutput() += text;
         pari_free(text);
         return true;
     }
-    pari_TRY { prettygrid(x, flag); }
+    pari_TRY {
+        prettygrid(x, flag);
+    }
     pari_ENDCATCH;
     return false;
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::pariInit();
     fuzzing::Bytes b(data, size);
     const pari_sp av = avma;
@@ -108,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzcheck(out == "[;]\n", "an empty matrix prints [;]", out);
         return 0;
     }
-    fuzzcheck(!out.empty() && out[0] == '\n' && out.back() == '\n', "a fresh line first, a line end last", out);
+    fuzzcheck(!out.empty() && out[0] == '\n' && out.back() == '\n',
+              "a fresh line first, a line end last", out);
     if (multiline)
         return 0;
     std::vector<std::string> lines;
@@ -120,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzcheck(static_cast<long>(lines.size()) == 2 * rows - 1, "2r-1 lines", out);
     for (const std::string& line : lines) {
-        fuzzcheck(line.size() >= 2 && line.front() == '[' && line.back() == ']', "bracketed lines", out);
+        fuzzcheck(line.size() >= 2 && line.front() == '[' && line.back() == ']', "bracketed lines",
+                  out);
         fuzzcheck(line.size() == lines[0].size(), "lines of one length", out);
     }
     return 0;

@@ -31,8 +31,7 @@ namespace {
 
 constexpr long maxPolls = 20000;
 
-std::vector<std::int32_t> builtCode(fuzzing::Bytes& bytes)
-{
+std::vector<std::int32_t> builtCode(fuzzing::Bytes& bytes) {
     const int n = 1 + bytes.byte() % reducer::maxCrossings;
     std::vector<std::int32_t> evens;
     for (int k = 1; k <= n; ++k)
@@ -48,8 +47,7 @@ std::vector<std::int32_t> builtCode(fuzzing::Bytes& bytes)
 }
 
 // True when entries are n signed even numbers whose absolute values are 2..2n, each once.
-bool isCode(const reducer::Code& c)
-{
+bool isCode(const reducer::Code& c) {
     if (c.crossings < 1 || static_cast<int>(c.entries.size()) != c.crossings)
         return false;
     std::vector<bool> seen(static_cast<std::size_t>(2 * c.crossings + 1), false);
@@ -62,8 +60,7 @@ bool isCode(const reducer::Code& c)
     return true;
 }
 
-std::string describe(const std::vector<std::int32_t>& list)
-{
+std::string describe(const std::vector<std::int32_t>& list) {
     std::string s;
     for (std::int32_t v : list)
         s += std::to_string(v) + " ";
@@ -72,8 +69,7 @@ std::string describe(const std::vector<std::int32_t>& list)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Bytes bytes(data, size);
     const std::uint8_t mode = bytes.byte();
     std::vector<std::int32_t> list;
@@ -96,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzcheck(o.resultText.rfind('{', 0) == 0 && o.resultText.find('}') != std::string::npos,
                   "reduced result text", what + "\n" + o.resultText);
         fuzzcheck(isCode(o.diagram), "the reduced diagram is a code", what);
-        fuzzcheck(o.diagram.crossings >= 3 && o.diagram.crossings <= list[0], "reduced crossing count", what);
+        fuzzcheck(o.diagram.crossings >= 3 && o.diagram.crossings <= list[0],
+                  "reduced crossing count", what);
         break;
     case OutcomeKind::Unknot:
         fuzzcheck(o.resultText == "unknot\n", "unknot result text", what + "\n" + o.resultText);
@@ -114,17 +111,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzcheck(list[0] >= reducer::minCrossings && list[0] <= reducer::maxCrossings &&
                       list.size() >= 2 + static_cast<std::size_t>(list[0]),
                   "a checked diagram has a usable count", what);
-        const reducer::Code input{list[0], std::vector<int>(list.begin() + 2, list.begin() + 2 + list[0])};
-        fuzzcheck(!isCode(input), "a diagram built from a well-formed code passes the consistency check",
+        const reducer::Code input{list[0],
+                                  std::vector<int>(list.begin() + 2, list.begin() + 2 + list[0])};
+        fuzzcheck(!isCode(input),
+                  "a diagram built from a well-formed code passes the consistency check",
                   what + "\n" + o.report);
-        fuzzcheck(o.procedure == 16 && o.report.rfind("bug found; procedure  16, cknot=    0, lknot=    0\n", 0) == 0,
-                  "a malformed code is reported by the first canonical form", what + "\n" + o.report);
+        fuzzcheck(
+            o.procedure == 16 &&
+                o.report.rfind("bug found; procedure  16, cknot=    0, lknot=    0\n", 0) == 0,
+            "a malformed code is reported by the first canonical form", what + "\n" + o.report);
         break;
     }
     case OutcomeKind::NoPlanarRealisation:
     case OutcomeKind::InputError:
-        fuzzcheck(!o.message.empty() && o.message.find('\n') == std::string::npos, "one-line message",
-                  what + "\n" + o.message);
+        fuzzcheck(!o.message.empty() && o.message.find('\n') == std::string::npos,
+                  "one-line message", what + "\n" + o.message);
         fuzzcheck(o.resultText.empty(), "no result text for a refused code", what);
         break;
     case OutcomeKind::Aborted:

@@ -46,8 +46,7 @@ constexpr std::string_view hello = "H mlink 1";
 constexpr std::string_view installation = "F 3\nY DefineExternal\nS fReduktML[x_List]\nS {x}\nI 0\n"
                                           "S fReduktML::usage = \"fReduktML[x_List].\"\nY End\n";
 
-std::vector<std::string_view> completeLines(std::string_view s)
-{
+std::vector<std::string_view> completeLines(std::string_view s) {
     std::vector<std::string_view> lines;
     for (std::size_t at; (at = s.find('\n')) != std::string_view::npos; s.remove_prefix(at + 1))
         lines.push_back(s.substr(0, at));
@@ -56,8 +55,7 @@ std::vector<std::string_view> completeLines(std::string_view s)
 
 // A decimal integer as the link reads it (an optional minus sign, digits);
 // nullopt when malformed or beyond 10^15.
-std::optional<long> number(std::string_view s)
-{
+std::optional<long> number(std::string_view s) {
     if (s.empty())
         return std::nullopt;
     std::size_t i = s[0] == '-' ? 1 : 0;
@@ -75,8 +73,7 @@ std::optional<long> number(std::string_view s)
 }
 
 // The text of an S line with its escapes undone; nullopt on a malformed escape.
-std::optional<std::string> unescaped(std::string_view s)
-{
+std::optional<std::string> unescaped(std::string_view s) {
     std::string to;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] != '\\') {
@@ -86,10 +83,18 @@ std::optional<std::string> unescaped(std::string_view s)
         if (++i == s.size())
             return std::nullopt;
         switch (s[i]) {
-        case '\\': to += '\\'; break;
-        case 'n': to += '\n'; break;
-        case 'r': to += '\r'; break;
-        case 't': to += '\t'; break;
+        case '\\':
+            to += '\\';
+            break;
+        case 'n':
+            to += '\n';
+            break;
+        case 'r':
+            to += '\r';
+            break;
+        case 't':
+            to += '\t';
+            break;
         case 'x':
             if (i + 2 >= s.size() || !std::isxdigit(static_cast<unsigned char>(s[i + 1])) ||
                 !std::isxdigit(static_cast<unsigned char>(s[i + 2])))
@@ -97,7 +102,8 @@ std::optional<std::string> unescaped(std::string_view s)
             to += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
             i += 2;
             break;
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
         }
     }
     return to;
@@ -105,8 +111,7 @@ std::optional<std::string> unescaped(std::string_view s)
 
 // The number of expressions a token line opens (a function: its head and its
 // arguments), or nullopt when the line is not a token of an expression.
-std::optional<long> tokenOpens(std::string_view line)
-{
+std::optional<long> tokenOpens(std::string_view line) {
     if (line.size() < 2 || line[1] != ' ')
         return std::nullopt;
     const std::string_view rest = line.substr(2);
@@ -121,7 +126,8 @@ std::optional<long> tokenOpens(std::string_view line)
         if (!number(rest))
             return std::nullopt;
         return 0;
-    case 'R': return 0;
+    case 'R':
+        return 0;
     case 'S':
         if (!unescaped(rest))
             return std::nullopt;
@@ -130,14 +136,15 @@ std::optional<long> tokenOpens(std::string_view line)
         if (rest.empty() || rest.find_first_of(" \t\r") != std::string_view::npos)
             return std::nullopt;
         return 0;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
 // Reads one expression at lines[at]; returns the index after it, or nullopt when
 // a line is not a token or the lines end inside it.
-std::optional<std::size_t> expressionEnd(const std::vector<std::string_view>& lines, std::size_t at)
-{
+std::optional<std::size_t> expressionEnd(const std::vector<std::string_view>& lines,
+                                         std::size_t at) {
     long pending = 1;
     while (pending > 0) {
         const auto opens = at < lines.size() ? tokenOpens(lines[at]) : std::nullopt;
@@ -150,13 +157,13 @@ std::optional<std::size_t> expressionEnd(const std::vector<std::string_view>& li
 }
 
 // True when `entries` are n signed even numbers whose absolute values are 2..2n, each once.
-bool isCode(const std::vector<long>& entries)
-{
+bool isCode(const std::vector<long>& entries) {
     const std::size_t n = entries.size();
     std::vector<bool> seen(2 * n + 1, false);
     for (long e : entries) {
         const long a = std::labs(e);
-        if (a % 2 != 0 || a < 2 || a > static_cast<long>(2 * n) || seen[static_cast<std::size_t>(a)])
+        if (a % 2 != 0 || a < 2 || a > static_cast<long>(2 * n) ||
+            seen[static_cast<std::size_t>(a)])
             return false;
         seen[static_cast<std::size_t>(a)] = true;
     }
@@ -165,8 +172,7 @@ bool isCode(const std::vector<long>& entries)
 
 // Reads "{%2d" + mark + n times "%4d" + "}" at the front of `s` (mark "  " for a
 // reduced code, "  1" for a connected-sum factor); the entries, or nullopt.
-std::optional<std::vector<long>> bracedCode(std::string_view& s, std::string_view mark)
-{
+std::optional<std::vector<long>> bracedCode(std::string_view& s, std::string_view mark) {
     if (s.size() < 3 + mark.size() || s[0] != '{')
         return std::nullopt;
     const auto n = number(s[1] == ' ' ? s.substr(2, 1) : s.substr(1, 2));
@@ -191,8 +197,7 @@ std::optional<std::vector<long>> bracedCode(std::string_view& s, std::string_vie
     return entries;
 }
 
-bool isResultText(std::string_view s, bool diagnostic)
-{
+bool isResultText(std::string_view s, bool diagnostic) {
     if (s == "{1}" || (s == "{-1}" && !diagnostic))
         return true;
     std::string_view r = s;
@@ -208,16 +213,20 @@ bool isResultText(std::string_view s, bool diagnostic)
 }
 
 // The front-end refusal, around the expression the host sent.
-constexpr std::string_view refusalHead[] = {"F 1", "Y EvaluatePacket", "F 2", "Y Module", "F 1", "Y List",
-                                            "F 2", "Y Set", "Y me", "Y $ParentLink", "F 3",
-                                            "Y CompoundExpression", "F 2", "Y Set", "Y $ParentLink"};
-constexpr std::string_view refusalTail[] = {"F 2", "Y Message", "F 2", "Y MessageName",
-                                            "Y $ParentLink", "S notfe", "Y me", "Y me"};
+constexpr std::string_view refusalHead[] = {"F 1",          "Y EvaluatePacket",
+                                            "F 2",          "Y Module",
+                                            "F 1",          "Y List",
+                                            "F 2",          "Y Set",
+                                            "Y me",         "Y $ParentLink",
+                                            "F 3",          "Y CompoundExpression",
+                                            "F 2",          "Y Set",
+                                            "Y $ParentLink"};
+constexpr std::string_view refusalTail[] = {"F 2",           "Y Message", "F 2",  "Y MessageName",
+                                            "Y $ParentLink", "S notfe",   "Y me", "Y me"};
 
 // Checks one answer expression, lines[from, to).
-void checkAnswer(const std::vector<std::string_view>& lines, std::size_t from, std::size_t to, bool diagnostic,
-                 const std::string& out)
-{
+void checkAnswer(const std::vector<std::string_view>& lines, std::size_t from, std::size_t to,
+                 bool diagnostic, const std::string& out) {
     const std::string_view first = lines[from];
     if (to - from == 1 && first == "Y $Failed")
         return;
@@ -225,7 +234,8 @@ void checkAnswer(const std::vector<std::string_view>& lines, std::size_t from, s
         return;
     if (to - from == 1 && first[0] == 'S') {
         const auto text = unescaped(first.substr(2));
-        fuzzcheck(text && isResultText(*text, diagnostic), "a result string of a documented form", out);
+        fuzzcheck(text && isResultText(*text, diagnostic), "a result string of a documented form",
+                  out);
         return;
     }
     const auto& head = refusalHead;
@@ -238,18 +248,18 @@ void checkAnswer(const std::vector<std::string_view>& lines, std::size_t from, s
         refusal = lines[to - nt + k] == tail[k];
     if (refusal)
         refusal = expressionEnd(lines, from + nh) == to - nt;
-    fuzzcheck(refusal, "an answer is $Failed, Abort[], a result string or the front-end refusal", out);
+    fuzzcheck(refusal, "an answer is $Failed, Abort[], a result string or the front-end refusal",
+              out);
 }
 
 // The well-formed calls at the front of a stream without messages: the host's
 // hello, then CallPacket[0, {{...}}] packets written as the host writes them.
 struct LeadingCalls {
     std::vector<std::vector<std::int32_t>> lists;
-    bool wholeStream = false;  // nothing else follows (an unfinished last line aside)
+    bool wholeStream = false; // nothing else follows (an unfinished last line aside)
 };
 
-std::optional<LeadingCalls> leadingCalls(const std::vector<std::string_view>& lines)
-{
+std::optional<LeadingCalls> leadingCalls(const std::vector<std::string_view>& lines) {
     for (std::string_view l : lines)
         if (!l.empty() && l[0] == 'M')
             return std::nullopt;
@@ -262,8 +272,8 @@ std::optional<LeadingCalls> leadingCalls(const std::vector<std::string_view>& li
         std::size_t k = 0;
         while (k < std::size(front) && at + k < lines.size() && lines[at + k] == front[k])
             ++k;
-        if (k < std::size(front) || at + k + 1 >= lines.size() || lines[at + k].substr(0, 2) != "F " ||
-            lines[at + k + 1] != "Y List")
+        if (k < std::size(front) || at + k + 1 >= lines.size() ||
+            lines[at + k].substr(0, 2) != "F " || lines[at + k + 1] != "Y List")
             break;
         const auto n = number(lines[at + k].substr(2));
         if (!n || *n < 0 || at + k + 2 + static_cast<std::size_t>(*n) >= lines.size())
@@ -288,8 +298,8 @@ std::optional<LeadingCalls> leadingCalls(const std::vector<std::string_view>& li
 
 // Runs the program on `stream`, catching what it prints on standard output
 // (the diagnostic build's consistency report).
-int runProgram(std::string_view stream, const reduktlink::Config& config, std::string& sent, std::string& printed)
-{
+int runProgram(std::string_view stream, const reduktlink::Config& config, std::string& sent,
+               std::string& printed) {
     std::fflush(stdout);
     std::FILE* capture = std::tmpfile();
     fuzzcheck(capture != nullptr, "a temporary file for standard output");
@@ -313,8 +323,7 @@ int runProgram(std::string_view stream, const reduktlink::Config& config, std::s
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::Bytes bytes(data, size);
     const bool diagnostic = (bytes.byte() & 1) != 0;
     const std::string_view stream = bytes.rest();
@@ -339,7 +348,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzcheck(status == 1 || (status == 0 && (terminate || !printed.empty())),
               "exit status 0 only after a terminate message or a consistency report", what);
     fuzzcheck(printed.empty() || (diagnostic && printed.rfind("bug found; procedure", 0) == 0),
-              "only the diagnostic build prints, and only its consistency report", what + "\n" + printed);
+              "only the diagnostic build prints, and only its consistency report",
+              what + "\n" + printed);
 
     // The program's hello, the installation after the host's, then answers.
     const std::vector<std::string_view> out = completeLines(sent);
@@ -354,7 +364,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (sent.size() > hello.size() + 1 || (hostHello && !terminate))
         fuzzcheck(sent.rfind(installed, 0) == 0, "the installation follows the hellos", what);
     std::vector<std::pair<std::size_t, std::size_t>> answers;
-    for (std::size_t at = out.size() == 1 ? 1 : 1 + completeLines(installation).size(); at < out.size();) {
+    for (std::size_t at = out.size() == 1 ? 1 : 1 + completeLines(installation).size();
+         at < out.size();) {
         const auto end = expressionEnd(out, at);
         if (!end || *end == out.size() || out[*end] != "E") {
             // The refusal goes out while the host's expression inside it is
@@ -363,8 +374,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // with the refusal unfinished: its head, then whole tokens.
             bool unfinishedRefusal = status == 1;
             for (std::size_t k = 0; unfinishedRefusal && at + k < out.size(); ++k)
-                unfinishedRefusal = k < std::size(refusalHead) ? out[at + k] == refusalHead[k]
-                                                                : tokenOpens(out[at + k]).has_value();
+                unfinishedRefusal = k < std::size(refusalHead)
+                                        ? out[at + k] == refusalHead[k]
+                                        : tokenOpens(out[at + k]).has_value();
             fuzzcheck(unfinishedRefusal, "an answer is one expression and an end mark", what);
             break;
         }
@@ -388,19 +400,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             long directPolls = 0;
             direct.abortCheck = [&directPolls] { return ++directPolls > maxPolls; };
             const reducer::Outcome o = reducer::runReducer(list, direct);
-            fuzzcheck(diagnostic && o.kind == reducer::OutcomeKind::ConsistencyFailure && printed == o.report &&
-                          status == 0,
-                      "a call without an answer is a consistency report of the diagnostic build", what);
+            fuzzcheck(diagnostic && o.kind == reducer::OutcomeKind::ConsistencyFailure &&
+                          printed == o.report && status == 0,
+                      "a call without an answer is a consistency report of the diagnostic build",
+                      what);
             return 0;
         }
         const auto [from, to] = answers[k];
         if (to - from == 2 && out[from] == "F 0" && out[from + 1] == "Y Abort") {
-            fuzzcheck(polls > maxPolls, "Abort[] without an abort message only when the work is cut short", what);
+            fuzzcheck(polls > maxPolls,
+                      "Abort[] without an abort message only when the work is cut short", what);
             continue;
         }
         long directPolls = 0;
         direct.abortCheck = [&directPolls] { return ++directPolls > maxPolls; };
-        const reduktlink::Answer a = reduktlink::answerFor(reducer::runReducer(list, direct), config);
+        const reduktlink::Answer a =
+            reduktlink::answerFor(reducer::runReducer(list, direct), config);
         std::string expected;
         if (a.kind == reduktlink::Answer::Kind::Failed) {
             expected = "Y $Failed\n";
@@ -410,7 +425,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             MLPutString(*l, a.text);
             MLClose(std::move(l));
         } else {
-            continue;  // the direct run was cut short
+            continue; // the direct run was cut short
         }
         std::string got;
         for (std::size_t i = from; i < to; ++i)

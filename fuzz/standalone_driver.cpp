@@ -57,17 +57,20 @@ void mutate(Bytes& b, const std::vector<Bytes>& corpus, Rng& rng, std::size_t ma
     for (int e = 0; e < edits; ++e) {
         switch (rng.below(7)) {
         case 0:
-            if (!b.empty()) b[rng.below(b.size())] ^= static_cast<std::uint8_t>(1u << rng.below(8));
+            if (!b.empty())
+                b[rng.below(b.size())] ^= static_cast<std::uint8_t>(1u << rng.below(8));
             break;
         case 1:
-            if (!b.empty()) b[rng.below(b.size())] = static_cast<std::uint8_t>(rng.next());
+            if (!b.empty())
+                b[rng.below(b.size())] = static_cast<std::uint8_t>(rng.next());
             break;
         case 2:
             b.insert(b.begin() + static_cast<std::ptrdiff_t>(rng.below(b.size() + 1)),
                      static_cast<std::uint8_t>(interesting[rng.below(sizeof interesting - 1)]));
             break;
         case 3:
-            if (!b.empty()) b.erase(b.begin() + static_cast<std::ptrdiff_t>(rng.below(b.size())));
+            if (!b.empty())
+                b.erase(b.begin() + static_cast<std::ptrdiff_t>(rng.below(b.size())));
             break;
         case 4:
             if (!b.empty()) {
@@ -96,7 +99,8 @@ void mutate(Bytes& b, const std::vector<Bytes>& corpus, Rng& rng, std::size_t ma
             break;
         }
     }
-    if (b.size() > maxLen) b.resize(maxLen);
+    if (b.size() > maxLen)
+        b.resize(maxLen);
 }
 
 } // namespace
@@ -119,14 +123,17 @@ int main(int argc, char** argv) {
         } else if (std::filesystem::is_directory(a)) {
             std::vector<std::filesystem::path> files;
             for (const auto& e : std::filesystem::directory_iterator(a))
-                if (e.is_regular_file()) files.push_back(e.path());
+                if (e.is_regular_file())
+                    files.push_back(e.path());
             std::sort(files.begin(), files.end());
-            for (const auto& f : files) corpus.push_back(readFile(f));
+            for (const auto& f : files)
+                corpus.push_back(readFile(f));
         } else {
             corpus.push_back(readFile(a));
         }
     }
-    for (const Bytes& b : corpus) runOne(b);
+    for (const Bytes& b : corpus)
+        runOne(b);
     Rng rng{seed};
     for (long r = 0; r < runs; ++r) {
         Bytes b = corpus.empty() ? Bytes{} : corpus[rng.below(corpus.size())];

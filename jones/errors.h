@@ -11,26 +11,26 @@
 
 // Base of every exception the library throws.
 class JonesError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // The text or the code handed in does not describe what the operation needs
 // (a crossing with other than four labels, a label that does not occur exactly twice, ...).
 class BadInput : public JonesError {
-public:
+  public:
     using JonesError::JonesError;
 };
 
 // The input is sound but a result does not fit the types that hold it
 // (a coefficient beyond 64 bits, a table too small).
 class LimitError : public JonesError {
-public:
+  public:
     using JonesError::JonesError;
 };
 
 // A state the code believes impossible: a bug of the library, never of the input.
 class InternalError : public JonesError {
-public:
+  public:
     using JonesError::JonesError;
 };

@@ -17,8 +17,7 @@ CrossingTable crossings;
 
 namespace {
 
-std::string num(std::int64_t v)
-{
+std::string num(std::int64_t v) {
     return std::to_string(v);
 }
 
@@ -26,8 +25,7 @@ std::string num(std::int64_t v)
 // BadInput (prefixed by `where`) when an element names a crossing at or beyond `count`.
 // Elements are decoded arithmetically: this checks structure, before any table is needed.
 void countpassages(const std::vector<codeelem>& elems, std::int64_t count, const char* where,
-                   std::vector<std::int32_t>& over, std::vector<std::int32_t>& under)
-{
+                   std::vector<std::int32_t>& over, std::vector<std::int32_t>& under) {
     over.assign(static_cast<std::size_t>(count), 0);
     under.assign(static_cast<std::size_t>(count), 0);
     for (codeelem v : elems) {
@@ -44,10 +42,10 @@ void countpassages(const std::vector<codeelem>& elems, std::int64_t count, const
 
 // The first crossing not passed exactly once over and once under, as a BadInput.
 void checkpassages(const std::vector<std::int32_t>& over, const std::vector<std::int32_t>& under,
-                   const char* where)
-{
+                   const char* where) {
     for (std::size_t c = 0; c < over.size(); ++c) {
-        const std::string w = std::string(where) + ": crossing " + num(static_cast<std::int64_t>(c) + 1);
+        const std::string w =
+            std::string(where) + ": crossing " + num(static_cast<std::int64_t>(c) + 1);
         if (over[c] > 1)
             throw BadInput(w + " is passed " + num(over[c]) + " times over");
         if (under[c] > 1)
@@ -61,8 +59,7 @@ void checkpassages(const std::vector<std::int32_t>& over, const std::vector<std:
     }
 }
 
-void appendelem(std::string& out, const crossing& x)
-{
+void appendelem(std::string& out, const crossing& x) {
     out += x.p == position::O ? 'O' : 'U';
     out += std::to_string(std::int64_t{x.n} + 1);
     if (x.s > 0)
@@ -73,12 +70,12 @@ void appendelem(std::string& out, const crossing& x)
 
 } // namespace
 
-void CrossingTable::init(std::int32_t sz)
-{
+void CrossingTable::init(std::int32_t sz) {
     if (sz <= crosssz)
         return;
     if (sz > maxcodecrossings)
-        throw LimitError("initcrossings: " + num(sz) + " crossing numbers do not fit 32-bit elements");
+        throw LimitError("initcrossings: " + num(sz) +
+                         " crossing numbers do not fit 32-bit elements");
     table.assign(static_cast<std::size_t>(sz) * 6, crossing{});
     for (std::int32_t i = 0; i < sz; ++i)
         for (std::int32_t j = 0; j < 6; ++j)
@@ -87,22 +84,19 @@ void CrossingTable::init(std::int32_t sz)
     crosssz = sz;
 }
 
-const crossing& CrossingTable::at(codeelem v, const char* where) const
-{
+const crossing& CrossingTable::at(codeelem v, const char* where) const {
     if (v >= table.size())
         throw LimitError(std::string(where) + ": crossing " + num(v / 6 + 1) +
-                            " is beyond the crossing table of " + num(crosssz) +
-                            " crossing numbers (initcrossings)");
+                         " is beyond the crossing table of " + num(crosssz) +
+                         " crossing numbers (initcrossings)");
     return table[v];
 }
 
-void initcrossings(std::int32_t sz)
-{
+void initcrossings(std::int32_t sz) {
     crossings.init(sz);
 }
 
-void checkcode(const code& c, const char* where)
-{
+void checkcode(const code& c, const char* where) {
     if (c.n < 0 || c.code.size() != 2 * static_cast<std::size_t>(c.n))
         throw BadInput(std::string(where) + ": a code of " + num(c.n) + " crossings holds " +
                        num(static_cast<std::int64_t>(c.code.size())) + " passages");
@@ -111,10 +105,9 @@ void checkcode(const code& c, const char* where)
     checkpassages(over, under, where);
 }
 
-code parsecode(std::string_view text)
-{
+code parsecode(std::string_view text) {
     code c;
-    bool open = false;  // a passage has been started
+    bool open = false; // a passage has been started
     bool hasnum = false;
     // Digits and signs met before the first passage: a label in front of a code
     // ("3_1: O1-U2-..."), unless no passage follows at all.
@@ -128,7 +121,8 @@ code parsecode(std::string_view text)
         if (!open)
             return;
         if (!hasnum)
-            throw BadInput("parsecode: passage " + num(static_cast<std::int64_t>(c.code.size()) + 1) +
+            throw BadInput("parsecode: passage " +
+                           num(static_cast<std::int64_t>(c.code.size()) + 1) +
                            " has no crossing number");
         c.code.push_back(static_cast<codeelem>(value));
     };
@@ -137,8 +131,9 @@ code parsecode(std::string_view text)
         if (ch == 'O' || ch == 'o' || ch == 'U' || ch == 'u') {
             close();
             if (slash)
-                throw BadInput("parsecode: passage " + num(static_cast<std::int64_t>(c.code.size()) + 1) +
-                               " follows a \"/\", which ends a component; a knot code has only one");
+                throw BadInput(
+                    "parsecode: passage " + num(static_cast<std::int64_t>(c.code.size()) + 1) +
+                    " follows a \"/\", which ends a component; a knot code has only one");
             open = true;
             hasnum = false;
             signs = 0;
@@ -153,7 +148,8 @@ code parsecode(std::string_view text)
                 straydigits = true; // before the first passage: not part of the code
                 continue;
             }
-            const std::string where = "parsecode: passage " + num(static_cast<std::int64_t>(c.code.size()) + 1);
+            const std::string where =
+                "parsecode: passage " + num(static_cast<std::int64_t>(c.code.size()) + 1);
             if (hasnum)
                 throw BadInput(where + " has two crossing numbers");
             if (v == 0)
@@ -169,7 +165,8 @@ code parsecode(std::string_view text)
                 continue;
             }
             if (signs++ > 0)
-                throw BadInput("parsecode: passage " + num(static_cast<std::int64_t>(c.code.size()) + 1) +
+                throw BadInput("parsecode: passage " +
+                               num(static_cast<std::int64_t>(c.code.size()) + 1) +
                                " has more than one sign");
             if (ch == '+')
                 value += 2;
@@ -182,11 +179,13 @@ code parsecode(std::string_view text)
     // A text of crossing numbers without passage letters is some other notation (the
     // classical Gauss code "1 -2 3 -1 2 -3", a DT code), not the unknot.
     if (!open && (straydigits || straysigns))
-        throw BadInput(std::string("parsecode: the text has ") + (straydigits ? "crossing numbers" : "signs") +
-                       " but no O/U passage letters; a passage is O or U, its crossing number and its sign, "
-                       "as in O1-U2-O3-U1-O2-U3-");
+        throw BadInput(
+            std::string("parsecode: the text has ") + (straydigits ? "crossing numbers" : "signs") +
+            " but no O/U passage letters; a passage is O or U, its crossing number and its sign, "
+            "as in O1-U2-O3-U1-O2-U3-");
     if (c.code.size() % 2 != 0)
-        throw BadInput("parsecode: odd number of passages (" + num(static_cast<std::int64_t>(c.code.size())) +
+        throw BadInput("parsecode: odd number of passages (" +
+                       num(static_cast<std::int64_t>(c.code.size())) +
                        "); every crossing is passed twice");
     if (static_cast<std::int64_t>(c.code.size() / 2) > maxcodecrossings)
         throw LimitError("parsecode: more than " + num(maxcodecrossings) + " crossings");
@@ -195,8 +194,7 @@ code parsecode(std::string_view text)
     return c;
 }
 
-std::string sprintcode(const code& c)
-{
+std::string sprintcode(const code& c) {
     std::string out;
     out.reserve(c.code.size() * 4);
     for (codeelem v : c.code)
@@ -204,18 +202,15 @@ std::string sprintcode(const code& c)
     return out;
 }
 
-void printcode(std::ostream& out, const code& c)
-{
+void printcode(std::ostream& out, const code& c) {
     out << sprintcode(c) << '\n';
 }
 
-void printcode(const code& c)
-{
+void printcode(const code& c) {
     printcode(std::cout, c);
 }
 
-void printlink(std::ostream& out, const struct link& l)
-{
+void printlink(std::ostream& out, const struct link& l) {
     std::string text;
     for (const code& comp : l.codes) {
         text += sprintcode(comp);
@@ -224,13 +219,11 @@ void printlink(std::ostream& out, const struct link& l)
     out << text << '\n';
 }
 
-void printlink(const struct link& l)
-{
+void printlink(const struct link& l) {
     printlink(std::cout, l);
 }
 
-std::int32_t writhe(const code& c)
-{
+std::int32_t writhe(const code& c) {
     std::int64_t top = 0;
     for (codeelem v : c.code)
         top = std::max<std::int64_t>(top, crossings.at(v, "writhe").n + 1);
@@ -249,8 +242,7 @@ namespace {
 
 // Places the passage x with incoming edge `in` and outgoing edge `out` into its PD
 // crossing (positions as in the table of code2PD).
-void placepassage(PD& p, const crossing& x, std::int32_t in, std::int32_t out)
-{
+void placepassage(PD& p, const crossing& x, std::int32_t in, std::int32_t out) {
     auto& slot = p.crossings[static_cast<std::size_t>(x.n)];
     if (x.p == position::U) {
         slot[0] = in;
@@ -266,8 +258,7 @@ void placepassage(PD& p, const crossing& x, std::int32_t in, std::int32_t out)
 
 } // namespace
 
-PD code2PD(const code& c)
-{
+PD code2PD(const code& c) {
     checkcode(c, "code2PD");
     PD p;
     p.n = c.n;
@@ -279,8 +270,7 @@ PD code2PD(const code& c)
     return p;
 }
 
-PD link2PD(const struct link& l)
-{
+PD link2PD(const struct link& l) {
     if (l.n != static_cast<std::int64_t>(l.codes.size()))
         throw BadInput("link2PD: a link of " + num(l.n) + " components holds " +
                        num(static_cast<std::int64_t>(l.codes.size())));
@@ -288,8 +278,8 @@ PD link2PD(const struct link& l)
     for (std::size_t k = 0; k < l.codes.size(); ++k) {
         const code& comp = l.codes[k];
         if (comp.n != static_cast<std::int64_t>(comp.code.size()))
-            throw BadInput("link2PD: component " + num(static_cast<std::int64_t>(k) + 1) + " says " +
-                           num(comp.n) + " elements but holds " +
+            throw BadInput("link2PD: component " + num(static_cast<std::int64_t>(k) + 1) +
+                           " says " + num(comp.n) + " elements but holds " +
                            num(static_cast<std::int64_t>(comp.code.size())));
         if (comp.code.empty())
             throw BadInput("link2PD: component " + num(static_cast<std::int64_t>(k) + 1) +
@@ -297,7 +287,8 @@ PD link2PD(const struct link& l)
         all.insert(all.end(), comp.code.begin(), comp.code.end());
     }
     if (all.size() % 2 != 0)
-        throw BadInput("link2PD: odd number of passages (" + num(static_cast<std::int64_t>(all.size())) + ")");
+        throw BadInput("link2PD: odd number of passages (" +
+                       num(static_cast<std::int64_t>(all.size())) + ")");
     if (all.size() > static_cast<std::size_t>(INT32_MAX))
         throw LimitError("link2PD: more edges than 32-bit labels hold");
     const auto ncross = static_cast<std::int32_t>(all.size() / 2);

@@ -30,8 +30,7 @@ enum class position : std::uint8_t { O = 0, U = 1 };
 using codeelem = std::uint32_t;
 
 // Element value of crossing c (0-based), position p and sign s.
-constexpr codeelem makeelem(std::uint32_t c, position p, int s)
-{
+constexpr codeelem makeelem(std::uint32_t c, position p, int s) {
     return 6 * c + 3 * static_cast<std::uint32_t>(p) + static_cast<std::uint32_t>(s + 1);
 }
 
@@ -40,9 +39,9 @@ constexpr std::int64_t maxcodecrossings = (std::int64_t{UINT32_MAX} - 5) / 6;
 
 // One element value, decoded.
 struct crossing {
-    std::int32_t n = 0;           // crossing number, 0-based
-    position p = position::O;     // over or under
-    std::int32_t s = 0;           // sign: -1, 0 or +1
+    std::int32_t n = 0;       // crossing number, 0-based
+    position p = position::O; // over or under
+    std::int32_t s = 0;       // sign: -1, 0 or +1
     friend bool operator==(const crossing&, const crossing&) = default;
 };
 

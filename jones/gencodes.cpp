@@ -21,20 +21,17 @@ CodeOptions codeoptions;
 namespace {
 
 // The passage v with its sign replaced: +1 when positive, else -1.
-codeelem withsign(codeelem v, bool positive)
-{
+codeelem withsign(codeelem v, bool positive) {
     return v - v % 3 + (positive ? 2 : 0);
 }
 
-bool samecrossing(codeelem a, codeelem b)
-{
+bool samecrossing(codeelem a, codeelem b) {
     return a / 6 == b / 6;
 }
 
 // Whether some passage is followed by the other passage of its crossing (with `cyclic`,
 // the last passage counts as followed by the first).
-bool hasloop(const code& c)
-{
+bool hasloop(const code& c) {
     const std::size_t m = c.code.size();
     for (std::size_t i = 0; i + 1 < m; ++i)
         if (samecrossing(c.code[i], c.code[i + 1]))
@@ -47,18 +44,17 @@ bool hasloop(const code& c)
 // most of them lose within a few passages.  The crossing numbers of the codes read must
 // be dense (below the elements' count), as after fixnums.
 class Reader {
-public:
+  public:
     // Element k of the reading of e from `start` (backwards: e[start], e[start-1], ...).
-    static codeelem at(const std::vector<codeelem>& e, std::size_t start, bool backward, std::size_t k)
-    {
+    static codeelem at(const std::vector<codeelem>& e, std::size_t start, bool backward,
+                       std::size_t k) {
         const std::size_t m = e.size();
         return e[backward ? (start + m - k % m) % m : (start + k) % m];
     }
 
     // compare() of the renumbered reading with ref (a code of the same length and n).
     int compare(const std::vector<codeelem>& e, std::size_t start, bool backward,
-                const std::vector<codeelem>& ref)
-    {
+                const std::vector<codeelem>& ref) {
         restart(e.size());
         for (std::size_t k = 0; k < e.size(); ++k) {
             const codeelem v = renumbered(at(e, start, backward, k));
@@ -75,22 +71,20 @@ public:
 
     // The renumbered reading itself.
     void materialise(const std::vector<codeelem>& e, std::size_t start, bool backward,
-                     std::vector<codeelem>& out)
-    {
+                     std::vector<codeelem>& out) {
         restart(e.size());
         out.resize(e.size());
         for (std::size_t k = 0; k < e.size(); ++k)
             out[k] = renumbered(at(e, start, backward, k));
     }
 
-private:
+  private:
     std::vector<std::uint32_t> stamp_; // stamp_[x] == gen_: crossing x has a new number
     std::vector<codeelem> num_;
     std::uint32_t gen_ = 0;
     codeelem next_ = 0;
 
-    void restart(std::size_t size)
-    {
+    void restart(std::size_t size) {
         if (stamp_.size() < size) {
             stamp_.resize(size, 0);
             num_.resize(size, 0);
@@ -102,8 +96,7 @@ private:
         next_ = 0;
     }
 
-    codeelem renumbered(codeelem v)
-    {
+    codeelem renumbered(codeelem v) {
         const codeelem x = v / 6;
         if (stamp_[x] != gen_) {
             stamp_[x] = gen_;
@@ -115,8 +108,7 @@ private:
 
 // Whether a reading of the dense code e (other than e itself) is strictly smaller than
 // e under the options, i.e. whether `first` would not return e.
-bool beaten(const std::vector<codeelem>& e, Reader& reader)
-{
+bool beaten(const std::vector<codeelem>& e, Reader& reader) {
     const std::size_t m = e.size();
     if (codeoptions.cyclic != 0)
         for (std::size_t k = 1; k < m; ++k)
@@ -134,8 +126,7 @@ bool beaten(const std::vector<codeelem>& e, Reader& reader)
 // Replaces `best` by the first reading of c that is strictly smaller than the best so
 // far: forwards, the rotations of c by 1 .. m-1 passages; backwards, the reversal of c
 // and (with `rotations`) its rotations.
-void leastreading(const code& c, bool backward, bool rotations, std::vector<codeelem>& best)
-{
+void leastreading(const code& c, bool backward, bool rotations, std::vector<codeelem>& best) {
     code d = c;
     fixnums(d); // readings do not depend on the numbering of the input
     Reader reader;
@@ -154,8 +145,7 @@ void leastreading(const code& c, bool backward, bool rotations, std::vector<code
 
 } // namespace
 
-int compare2(const code& a, const code& b, int flag)
-{
+int compare2(const code& a, const code& b, int flag) {
     if (a.n != b.n)
         return a.n < b.n ? -1 : 1;
     const std::size_t m = std::min(a.code.size(), b.code.size());
@@ -171,13 +161,11 @@ int compare2(const code& a, const code& b, int flag)
     return 0;
 }
 
-int compare(const code& a, const code& b)
-{
+int compare(const code& a, const code& b) {
     return compare2(a, b, 1);
 }
 
-void fixnums(code& c)
-{
+void fixnums(code& c) {
     constexpr codeelem unseen = UINT32_MAX;
     codeelem top = 0;
     for (codeelem v : c.code)
@@ -195,9 +183,10 @@ void fixnums(code& c)
     std::vector<codeelem> newnum(dense ? top : keys.size(), unseen);
     codeelem next = 0;
     for (codeelem& v : c.code) {
-        const auto slot = dense ? v / 6
-                                : static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), v / 6) -
-                                                           keys.begin());
+        const auto slot =
+            dense ? v / 6
+                  : static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), v / 6) -
+                                             keys.begin());
         codeelem& k = newnum[slot];
         if (k == unseen)
             k = next++;
@@ -205,8 +194,7 @@ void fixnums(code& c)
     }
 }
 
-code rotate(const code& c)
-{
+code rotate(const code& c) {
     code r = c;
     if (!r.code.empty())
         std::rotate(r.code.begin(), r.code.begin() + 1, r.code.end());
@@ -214,15 +202,13 @@ code rotate(const code& c)
     return r;
 }
 
-code firstrot(const code& c)
-{
+code firstrot(const code& c) {
     code best = c;
     leastreading(c, false, true, best.code);
     return best;
 }
 
-code first(const code& c)
-{
+code first(const code& c) {
     if (codeoptions.reversible == 0)
         return codeoptions.cyclic != 0 ? firstrot(c) : c;
     // The least rotation of the input, then the reversal's readings against it: the
@@ -232,8 +218,7 @@ code first(const code& c)
     return best;
 }
 
-code simplify(const code& c)
-{
+code simplify(const code& c) {
     code r = c;
     std::vector<char> drop;
     for (;;) {
@@ -275,8 +260,7 @@ struct GenRun {
     bool step(std::int32_t navail, std::int32_t depth);
 };
 
-bool GenRun::step(std::int32_t navail, std::int32_t depth)
-{
+bool GenRun::step(std::int32_t navail, std::int32_t depth) {
     if (codes.size() >= codeoptions.maxcodes) {
         err << "Array space exhausted\n";
         return false;
@@ -305,21 +289,22 @@ bool GenRun::step(std::int32_t navail, std::int32_t depth)
 } // namespace
 
 bool addcode(std::vector<code>& codes, const std::vector<codeelem>& avail, std::vector<char>& used,
-             code& building, std::int32_t sz, std::int32_t navail, std::int32_t depth, std::ostream& err)
-{
+             code& building, std::int32_t sz, std::int32_t navail, std::int32_t depth,
+             std::ostream& err) {
     GenRun run{codes, avail, used, building, sz, err, Reader{}};
     return run.step(navail, depth);
 }
 
-std::vector<code> gencodes(std::int32_t sz, std::size_t& count, std::ostream& err)
-{
+std::vector<code> gencodes(std::int32_t sz, std::size_t& count, std::ostream& err) {
     if (sz < 0 || sz > maxcodecrossings)
         throw BadInput("gencodes: crossing count " + std::to_string(sz) + " out of range");
     initcrossings(sz);
     std::vector<codeelem> avail(2 * static_cast<std::size_t>(sz));
     for (std::int32_t i = 0; i < sz; ++i) {
-        avail[2 * static_cast<std::size_t>(i)] = makeelem(static_cast<std::uint32_t>(i), position::O, 0);
-        avail[2 * static_cast<std::size_t>(i) + 1] = makeelem(static_cast<std::uint32_t>(i), position::U, 0);
+        avail[2 * static_cast<std::size_t>(i)] =
+            makeelem(static_cast<std::uint32_t>(i), position::O, 0);
+        avail[2 * static_cast<std::size_t>(i) + 1] =
+            makeelem(static_cast<std::uint32_t>(i), position::U, 0);
     }
     std::vector<char> used(avail.size(), 0);
     code building{std::vector<codeelem>(avail.size(), 0), sz};
@@ -330,20 +315,20 @@ std::vector<code> gencodes(std::int32_t sz, std::size_t& count, std::ostream& er
     return codes;
 }
 
-std::vector<code> gencodes(std::int32_t sz, std::size_t& count)
-{
+std::vector<code> gencodes(std::int32_t sz, std::size_t& count) {
     return gencodes(sz, count, std::cerr);
 }
 
-std::vector<code> genallcodes(std::int32_t sz, knot& range, std::ostream& err)
-{
+std::vector<code> genallcodes(std::int32_t sz, knot& range, std::ostream& err) {
     if (sz < 0 || sz > 62)
-        throw LimitError("genallcodes: sign bits of " + std::to_string(sz) + " crossings do not fit a knot index");
+        throw LimitError("genallcodes: sign bits of " + std::to_string(sz) +
+                         " crossings do not fit a knot index");
     std::vector<code> all;
     for (std::int32_t k = 0; k <= sz; ++k) {
         std::size_t count = 0;
         std::vector<code> part = gencodes(k, count, err);
-        all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        all.insert(all.end(), std::make_move_iterator(part.begin()),
+                   std::make_move_iterator(part.end()));
     }
     if (all.size() > (UINT64_MAX >> sz))
         throw LimitError("genallcodes: the index range does not fit a knot index");
@@ -351,19 +336,17 @@ std::vector<code> genallcodes(std::int32_t sz, knot& range, std::ostream& err)
     return all;
 }
 
-std::vector<code> genallcodes(std::int32_t sz, knot& range)
-{
+std::vector<code> genallcodes(std::int32_t sz, knot& range) {
     return genallcodes(sz, range, std::cerr);
 }
 
-code getcode(const std::vector<code>& list, std::int32_t sz, knot k)
-{
+code getcode(const std::vector<code>& list, std::int32_t sz, knot k) {
     if (sz < 0 || sz > 62)
         throw BadInput("getcode: " + std::to_string(sz) + " sign bits out of range");
     const knot entry = k >> sz;
     if (entry >= list.size())
-        throw BadInput("getcode: index " + std::to_string(k) + " names entry " + std::to_string(entry) +
-                       " of a list of " + std::to_string(list.size()));
+        throw BadInput("getcode: index " + std::to_string(k) + " names entry " +
+                       std::to_string(entry) + " of a list of " + std::to_string(list.size()));
     const code& c = list[static_cast<std::size_t>(entry)];
     const knot bits = k & ((knot{1} << sz) - 1);
     if (c.n >= 63 || bits >= (knot{1} << c.n)) {
@@ -377,8 +360,7 @@ code getcode(const std::vector<code>& list, std::int32_t sz, knot k)
     return r;
 }
 
-knot getsigns(const code& c)
-{
+knot getsigns(const code& c) {
     knot bits = 0;
     for (codeelem v : c.code) {
         const std::int64_t shift = std::int64_t{c.n} - 1 - v / 6;
@@ -388,8 +370,8 @@ knot getsigns(const code& c)
     return bits;
 }
 
-std::int64_t find(const code& c, const std::vector<code>& list, std::int64_t start, std::int64_t end)
-{
+std::int64_t find(const code& c, const std::vector<code>& list, std::int64_t start,
+                  std::int64_t end) {
     start = std::max<std::int64_t>(start, 0);
     end = std::min<std::int64_t>(end, static_cast<std::int64_t>(list.size()));
     while (start < end) {

@@ -69,7 +69,8 @@ std::vector<code> gencodes(std::int32_t sz, std::size_t& count);
 // list holds codeoptions.maxcodes codes (after writing the message, once), which ends
 // the enumeration.
 bool addcode(std::vector<code>& codes, const std::vector<codeelem>& avail, std::vector<char>& used,
-             code& building, std::int32_t sz, std::int32_t navail, std::int32_t depth, std::ostream& err);
+             code& building, std::int32_t sz, std::int32_t navail, std::int32_t depth,
+             std::ostream& err);
 
 // The lists of gencodes for 0, 1, ..., sz crossings, one after the other; range receives
 // the number of indices: (number of codes) x 2^sz.  Throws LimitError when that does
@@ -86,4 +87,5 @@ code getcode(const std::vector<code>& list, std::int32_t sz, knot k);
 knot getsigns(const code& c);
 
 // Index of c in list[start, end), sorted by compare2 without signs, or -1.
-std::int64_t find(const code& c, const std::vector<code>& list, std::int64_t start, std::int64_t end);
+std::int64_t find(const code& c, const std::vector<code>& list, std::int64_t start,
+                  std::int64_t end);

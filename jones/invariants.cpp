@@ -39,29 +39,25 @@ namespace {
 
 using comps = std::vector<std::vector<codeelem>>;
 
-std::string num(std::int64_t v)
-{
+std::string num(std::int64_t v) {
     return std::to_string(v);
 }
 
 // The same passage with the opposite sign (sign 0 stays 0): s + 1 = v mod 3 becomes 2 - it.
-codeelem flipsign(codeelem v)
-{
+codeelem flipsign(codeelem v) {
     const codeelem r = v % 3;
     return v - r + (2 - r);
 }
 
 // (-A^3)^(-w) <D>: m lowered by 3w, every coefficient negated when w is odd.
-poly normalise(poly b, std::int32_t w)
-{
+poly normalise(poly b, std::int32_t w) {
     shiftpoly(b, -3 * std::int64_t{w}, w % 2 != 0);
     return b;
 }
 
 // Rewrites the signs of the crossings that have exactly one passage among `reversed`.
 // Assumes every crossing number of l is below `top`.
-void flipacross(comps& l, const std::vector<codeelem>& reversed, std::int64_t top)
-{
+void flipacross(comps& l, const std::vector<codeelem>& reversed, std::int64_t top) {
     std::vector<std::uint8_t> count(static_cast<std::size_t>(top), 0);
     for (codeelem v : reversed)
         ++count[v / 6];
@@ -72,12 +68,13 @@ void flipacross(comps& l, const std::vector<codeelem>& reversed, std::int64_t to
 }
 
 // Appends elements [from, to) of e, or (backwards) from index `from` down to `to` inclusive.
-void forward(std::vector<codeelem>& out, const std::vector<codeelem>& e, std::size_t from, std::size_t to)
-{
-    out.insert(out.end(), e.begin() + static_cast<std::ptrdiff_t>(from), e.begin() + static_cast<std::ptrdiff_t>(to));
+void forward(std::vector<codeelem>& out, const std::vector<codeelem>& e, std::size_t from,
+             std::size_t to) {
+    out.insert(out.end(), e.begin() + static_cast<std::ptrdiff_t>(from),
+               e.begin() + static_cast<std::ptrdiff_t>(to));
 }
-void backward(std::vector<codeelem>& out, const std::vector<codeelem>& e, std::ptrdiff_t from, std::ptrdiff_t to)
-{
+void backward(std::vector<codeelem>& out, const std::vector<codeelem>& e, std::ptrdiff_t from,
+              std::ptrdiff_t to) {
     for (std::ptrdiff_t x = from; x >= to; --x)
         out.push_back(e[static_cast<std::size_t>(x)]);
 }
@@ -90,9 +87,8 @@ struct Passage {
 // The two smoothings of a crossing whose passages are at places i < j of component a
 // (m elements): `one` splits it into [i+1..j-1] and [j+1..m-1, 0..i-1] (the second as a
 // new last component); `two` joins [i+1..j-1] to [i-1..0, m-1..j+1] read backwards.
-void smoothself(const comps& l, std::size_t a, std::size_t i, std::size_t j, std::int64_t top, comps& one,
-                comps& two)
-{
+void smoothself(const comps& l, std::size_t a, std::size_t i, std::size_t j, std::int64_t top,
+                comps& one, comps& two) {
     const auto& e = l[a];
     const std::size_t m = e.size();
     one = l;
@@ -119,8 +115,7 @@ void smoothself(const comps& l, std::size_t a, std::size_t i, std::size_t j, std
 // component b (a < b): both join the two into one new last component, a's elements from
 // i+1 round to i-1 followed by b's from j+1 round to j-1 (`one`) or by b's from j-1 back
 // round to j+1 (`two`).
-void smoothpair(const comps& l, Passage pa, Passage pb, std::int64_t top, comps& one, comps& two)
-{
+void smoothpair(const comps& l, Passage pa, Passage pb, std::int64_t top, comps& one, comps& two) {
     const auto& ea = l[pa.comp];
     const auto& eb = l[pb.comp];
     const std::size_t i = pa.index, j = pb.index;
@@ -140,15 +135,15 @@ void smoothpair(const comps& l, Passage pa, Passage pb, std::int64_t top, comps&
     one.push_back(std::move(merged));
     std::vector<codeelem> reversed;
     backward(reversed, eb, static_cast<std::ptrdiff_t>(j) - 1, 0);
-    backward(reversed, eb, static_cast<std::ptrdiff_t>(eb.size()) - 1, static_cast<std::ptrdiff_t>(j) + 1);
+    backward(reversed, eb, static_cast<std::ptrdiff_t>(eb.size()) - 1,
+             static_cast<std::ptrdiff_t>(j) + 1);
     head.insert(head.end(), reversed.begin(), reversed.end());
     two.push_back(std::move(head));
     flipacross(two, reversed, top);
 }
 
 // Assumes every crossing of l is passed exactly twice and carries a sign.
-poly bracketrec(const comps& l, std::int32_t k)
-{
+poly bracketrec(const comps& l, std::int32_t k) {
     // 1. The lowest crossing number from k on, and its two passages in scan order.
     std::int64_t next = -1, top = 0;
     for (const auto& comp : l)
@@ -197,10 +192,11 @@ struct AlexConstants {
 
 // Fills row `row` with the relation of one passage: over or under, sign, and the labels
 // P of its crossing.
-void alexrow(twomatrix& a, std::size_t row, position pos, int sign, const std::array<std::int32_t, 4>& P,
-             const AlexConstants& k)
-{
-    auto put = [&](std::int32_t col, const twopoly& v) { a[row][static_cast<std::size_t>(col)] = &v; };
+void alexrow(twomatrix& a, std::size_t row, position pos, int sign,
+             const std::array<std::int32_t, 4>& P, const AlexConstants& k) {
+    auto put = [&](std::int32_t col, const twopoly& v) {
+        a[row][static_cast<std::size_t>(col)] = &v;
+    };
     if (pos == position::O) {
         if (sign > 0) {
             put(P[3], k.s);
@@ -222,8 +218,7 @@ void alexrow(twomatrix& a, std::size_t row, position pos, int sign, const std::a
 
 } // namespace
 
-poly bracket(const struct link& l, std::int32_t k)
-{
+poly bracket(const struct link& l, std::int32_t k) {
     if (l.codes.empty())
         throw BadInput("bracket: a link without components");
     std::int64_t top = 0;
@@ -239,33 +234,33 @@ poly bracket(const struct link& l, std::int32_t k)
             if (x.s == 0)
                 throw BadInput("bracket: crossing " + num(x.n + 1) + " has no sign");
             if (x.n < k)
-                throw BadInput("bracket: crossing " + num(x.n + 1) + " is below the first crossing " +
-                               num(std::int64_t{k} + 1) + " to resolve");
+                throw BadInput("bracket: crossing " + num(x.n + 1) +
+                               " is below the first crossing " + num(std::int64_t{k} + 1) +
+                               " to resolve");
             ++seen[static_cast<std::size_t>(x.n)];
         }
     }
     for (std::size_t x = 0; x < seen.size(); ++x)
         if (seen[x] != 0 && seen[x] != 2)
-            throw BadInput("bracket: crossing " + num(static_cast<std::int64_t>(x) + 1) + " is passed " +
-                           num(seen[x]) + " times");
+            throw BadInput("bracket: crossing " + num(static_cast<std::int64_t>(x) + 1) +
+                           " is passed " + num(seen[x]) + " times");
     return bracketrec(cs, k);
 }
 
-poly jonespoly(const code& c)
-{
+poly jonespoly(const code& c) {
     checkcode(c, "jonespoly");
-    struct link l{{c}, 1};
+    struct link l {
+        {c}, 1
+    };
     l.codes[0].n = static_cast<std::int32_t>(c.code.size());
     return normalise(bracket(l, 0), writhe(c));
 }
 
-poly jonespoly2(const code& c)
-{
+poly jonespoly2(const code& c) {
     return normalise(bracket2(code2PD(c)), writhe(c));
 }
 
-std::int32_t Jinvar(const code& c)
-{
+std::int32_t Jinvar(const code& c) {
     checkcode(c, "Jinvar");
     std::vector<std::int64_t> firstat(static_cast<std::size_t>(c.n), -1);
     std::vector<std::int32_t> sign(static_cast<std::size_t>(c.n), 0);
@@ -286,14 +281,13 @@ std::int32_t Jinvar(const code& c)
     return sum;
 }
 
-twopoly genalexander(const code& c)
-{
+twopoly genalexander(const code& c) {
     const PD p = code2PD(c); // checks the code
     if (c.n == 0)
         return twopoly{};
     if (2 * std::int64_t{c.n} > maxdetsize)
         throw LimitError("genalexander: " + num(c.n) + " crossings give a matrix beyond " +
-                            num(maxdetsize) + " columns");
+                         num(maxdetsize) + " columns");
     const AlexConstants k;
     const auto m = static_cast<std::size_t>(c.n) * 2;
     twomatrix a(m, std::vector<const twopoly*>(m, &k.zero));
@@ -304,14 +298,13 @@ twopoly genalexander(const code& c)
     return det(a, 2 * c.n, &k.zero);
 }
 
-twopoly pgenalexander(const PD& p)
-{
+twopoly pgenalexander(const PD& p) {
     checkPD(p);
     if (p.n == 0)
         return twopoly{};
     if (2 * std::int64_t{p.n} > maxdetsize)
         throw LimitError("pgenalexander: " + num(p.n) + " crossings give a matrix beyond " +
-                            num(maxdetsize) + " columns");
+                         num(maxdetsize) + " columns");
     const AlexConstants k;
     const auto m = static_cast<std::size_t>(p.n) * 2;
     twomatrix a(m, std::vector<const twopoly*>(m, &k.zero));
@@ -337,27 +330,24 @@ struct Term {
 };
 using Terms = std::vector<Term>;
 
-Terms termsof(const twopoly& p)
-{
+Terms termsof(const twopoly& p) {
     Terms out;
     for (std::size_t i = 0; i < p.terms.size(); ++i)
         for (std::size_t j = 0; j < p.terms[i].coeffs.size(); ++j)
             if (p.terms[i].coeffs[j] != 0)
-                out.push_back({p.terms[i].m + static_cast<std::int64_t>(j), p.m + static_cast<std::int64_t>(i),
-                               p.terms[i].coeffs[j]});
+                out.push_back({p.terms[i].m + static_cast<std::int64_t>(j),
+                               p.m + static_cast<std::int64_t>(i), p.terms[i].coeffs[j]});
     return out;
 }
 
-coeff mulchecked(coeff a, coeff b)
-{
+coeff mulchecked(coeff a, coeff b) {
     coeff r;
     if (__builtin_mul_overflow(a, b, &r))
         throw LimitError("det: a coefficient beyond 128 bits");
     return r;
 }
 
-coeff addchecked(coeff a, coeff b)
-{
+coeff addchecked(coeff a, coeff b) {
     coeff r;
     if (__builtin_add_overflow(a, b, &r))
         throw LimitError("det: a coefficient beyond 128 bits");
@@ -366,17 +356,15 @@ coeff addchecked(coeff a, coeff b)
 
 // out = a * e.  A monomial factor keeps the order; otherwise the products are sorted and
 // equal monomials combined.  Assumes out is neither a nor e.
-void multiplyterms(const Terms& a, const Terms& e, Terms& out)
-{
+void multiplyterms(const Terms& a, const Terms& e, Terms& out) {
     out.clear();
     for (const Term& x : a)
         for (const Term& y : e)
             out.push_back({x.s + y.s, x.t + y.t, mulchecked(x.c, y.c)});
     if (e.size() <= 1)
         return;
-    std::sort(out.begin(), out.end(), [](const Term& x, const Term& y) {
-        return x.t != y.t ? x.t < y.t : x.s < y.s;
-    });
+    std::sort(out.begin(), out.end(),
+              [](const Term& x, const Term& y) { return x.t != y.t ? x.t < y.t : x.s < y.s; });
     std::size_t k = 0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (k > 0 && out[k - 1].s == out[i].s && out[k - 1].t == out[i].t)
@@ -405,11 +393,10 @@ struct DetRun {
 };
 
 // Row d onwards, columns `used` taken, `odd` the parity of the inversions so far.
-void DetRun::expand(std::size_t d, std::uint64_t used, bool odd)
-{
+void DetRun::expand(std::size_t d, std::uint64_t used, bool odd) {
     if (++nodes > maxdetnodes)
         throw LimitError("det: more than " + num(static_cast<std::int64_t>(maxdetnodes)) +
-                            " partial expansions");
+                         " partial expansions");
     if (d == m) {
         for (const Term& x : partial[d]) {
             coeff& cell = sum[static_cast<std::size_t>((x.t - tlo) * width + (x.s - slo))];
@@ -434,12 +421,12 @@ void DetRun::expand(std::size_t d, std::uint64_t used, bool odd)
 
 } // namespace
 
-twopoly det(const twomatrix& a, std::int32_t m, const twopoly* zero)
-{
+twopoly det(const twomatrix& a, std::int32_t m, const twopoly* zero) {
     if (m < 0 || m > maxdetsize)
         throw LimitError("det: a matrix of size " + num(m) + " is beyond " + num(maxdetsize));
     if (a.size() != static_cast<std::size_t>(m))
-        throw BadInput("det: the matrix has " + num(static_cast<std::int64_t>(a.size())) + " rows, not " + num(m));
+        throw BadInput("det: the matrix has " + num(static_cast<std::int64_t>(a.size())) +
+                       " rows, not " + num(m));
     DetRun run;
     run.m = a.size();
     run.entry.resize(run.m);
@@ -487,8 +474,8 @@ twopoly det(const twomatrix& a, std::int32_t m, const twopoly* zero)
 }
 
 void detr(const twomatrix& a, std::int32_t m, twopoly& sum, std::vector<std::int32_t>& perm,
-          std::int32_t depth, std::vector<char>& used, const std::vector<std::vector<char>>& iszero)
-{
+          std::int32_t depth, std::vector<char>& used,
+          const std::vector<std::vector<char>>& iszero) {
     if (depth == m) {
         int inversions = 0;
         for (std::int32_t i = 0; i < m; ++i)
@@ -497,7 +484,9 @@ void detr(const twomatrix& a, std::int32_t m, twopoly& sum, std::vector<std::int
                     ++inversions;
         twopoly term{{poly({inversions % 2 != 0 ? -1 : 1}, 0)}, 0};
         for (std::int32_t i = 0; i < m; ++i)
-            term = multtwopoly(term, *a[static_cast<std::size_t>(i)][static_cast<std::size_t>(perm[static_cast<std::size_t>(i)])]);
+            term =
+                multtwopoly(term, *a[static_cast<std::size_t>(i)]
+                                    [static_cast<std::size_t>(perm[static_cast<std::size_t>(i)])]);
         sum = addtwopoly(sum, term);
         return;
     }
@@ -513,8 +502,7 @@ void detr(const twomatrix& a, std::int32_t m, twopoly& sum, std::vector<std::int
     }
 }
 
-twopoly detperm(const twomatrix& a, std::int32_t m, const twopoly* zero)
-{
+twopoly detperm(const twomatrix& a, std::int32_t m, const twopoly* zero) {
     const auto sz = static_cast<std::size_t>(m);
     std::vector<std::vector<char>> iszero(sz, std::vector<char>(sz, 0));
     for (std::size_t i = 0; i < sz; ++i)
@@ -527,8 +515,7 @@ twopoly detperm(const twomatrix& a, std::int32_t m, const twopoly* zero)
     return sum;
 }
 
-twopoly genalexhmirror(const twopoly& p)
-{
+twopoly genalexhmirror(const twopoly& p) {
     std::vector<poly> terms;
     terms.reserve(p.terms.size());
     std::transform(p.terms.rbegin(), p.terms.rend(), std::back_inserter(terms),
@@ -539,8 +526,7 @@ twopoly genalexhmirror(const twopoly& p)
     return twopoly(std::move(terms), static_cast<std::int32_t>(m));
 }
 
-twopoly genalexvmirror(const twopoly& p)
-{
+twopoly genalexvmirror(const twopoly& p) {
     // The s-exponents of p become the t-exponents of the result and the other way round.
     std::int64_t lo = INT64_MAX, hi = INT64_MIN;
     for (const poly& t : p.terms) {

@@ -68,7 +68,8 @@ twopoly det(const twomatrix& a, std::int32_t m, const twopoly* zero);
 // at depth m it adds sign(perm) times the product of the chosen entries to `sum`.
 // iszero[i][j] marks the zero entries.  Exponential; kept as the reference for `det`.
 void detr(const twomatrix& a, std::int32_t m, twopoly& sum, std::vector<std::int32_t>& perm,
-          std::int32_t depth, std::vector<char>& used, const std::vector<std::vector<char>>& iszero);
+          std::int32_t depth, std::vector<char>& used,
+          const std::vector<std::vector<char>>& iszero);
 // The determinant by detr from depth 0.
 twopoly detperm(const twomatrix& a, std::int32_t m, const twopoly* zero);
 

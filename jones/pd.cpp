@@ -15,13 +15,11 @@
 
 namespace {
 
-bool isdigitc(char c)
-{
+bool isdigitc(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string crossingtext(const std::array<std::int32_t, 4>& x)
-{
+std::string crossingtext(const std::array<std::int32_t, 4>& x) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "X[%lld,%lld,%lld,%lld]", x[0] + 1LL, x[1] + 1LL, x[2] + 1LL,
                   x[3] + 1LL);
@@ -30,8 +28,7 @@ std::string crossingtext(const std::array<std::int32_t, 4>& x)
 
 } // namespace
 
-std::size_t locatePD(std::string_view line)
-{
+std::size_t locatePD(std::string_view line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] != '[')
             continue;
@@ -46,8 +43,7 @@ std::size_t locatePD(std::string_view line)
     return std::string_view::npos;
 }
 
-PD parsePD(std::string_view s)
-{
+PD parsePD(std::string_view s) {
     PD p;
     int filled = 4; // positions filled in the current crossing; 4 before the first
     auto close = [&] {
@@ -75,9 +71,10 @@ PD parsePD(std::string_view s)
                 throw BadInput("parsePD: crossing " + std::to_string(p.crossings.size()) +
                                " has more than 4 labels");
             if (v == 0)
-                throw BadInput("parsePD: label 0 in crossing " + std::to_string(p.crossings.size()) +
-                               ", labels start at 1");
-            p.crossings.back()[static_cast<std::size_t>(filled++)] = static_cast<std::int32_t>(v - 1);
+                throw BadInput("parsePD: label 0 in crossing " +
+                               std::to_string(p.crossings.size()) + ", labels start at 1");
+            p.crossings.back()[static_cast<std::size_t>(filled++)] =
+                static_cast<std::int32_t>(v - 1);
         } else {
             ++i;
         }
@@ -92,8 +89,7 @@ PD parsePD(std::string_view s)
 namespace {
 
 // The first defect checkPD reports, or the empty text.
-std::string pddefect(const PD& p)
-{
+std::string pddefect(const PD& p) {
     const std::int64_t labels = 2 * std::int64_t{p.n};
     std::vector<std::int32_t> seen(static_cast<std::size_t>(labels), 0);
     for (std::size_t c = 0; c < p.crossings.size(); ++c)
@@ -113,26 +109,22 @@ std::string pddefect(const PD& p)
 
 } // namespace
 
-void checkPD(const PD& p)
-{
+void checkPD(const PD& p) {
     if (std::string defect = pddefect(p); !defect.empty())
         throw BadInput(defect);
 }
 
-void printPD(std::ostream& out, const PD& p)
-{
+void printPD(std::ostream& out, const PD& p) {
     for (const auto& x : p.crossings)
         out << crossingtext(x) << ' ';
     out << '\n';
 }
 
-void printPD(const PD& p)
-{
+void printPD(const PD& p) {
     printPD(std::cout, p);
 }
 
-std::string sprintPD(const PD& p)
-{
+std::string sprintPD(const PD& p) {
     std::string out;
     for (const auto& x : p.crossings) {
         if (!out.empty())
@@ -142,16 +134,14 @@ std::string sprintPD(const PD& p)
     return out;
 }
 
-void freePD(PD& p)
-{
+void freePD(PD& p) {
     p = PD{};
 }
 
 namespace {
 
 // Sign from the over-strand's labels alone, for codes whose labels do not pair up.
-int labelsign(const std::array<std::int32_t, 4>& x)
-{
+int labelsign(const std::array<std::int32_t, 4>& x) {
     const std::int64_t b = x[1], d = x[3];
     if (b - d == 1 || d - b > 1)
         return 1;
@@ -169,8 +159,7 @@ int labelsign(const std::array<std::int32_t, 4>& x)
 // way, from 2 to 0 the other way; an over-passage (from 1 or 3) says nothing and is kept
 // in `over` until the component's direction is known.  Every end is passed once, so the
 // whole pass is linear.
-std::vector<std::int8_t> pdsigns(const PD& p)
-{
+std::vector<std::int8_t> pdsigns(const PD& p) {
     checkPD(p);
     const auto n = static_cast<std::size_t>(p.n);
     std::vector<std::array<std::size_t, 2>> ends(2 * n);
@@ -180,7 +169,9 @@ std::vector<std::int8_t> pdsigns(const PD& p)
             const auto x = static_cast<std::size_t>(p.crossings[c][k]);
             ends[x][filled[x]++] = 4 * c + k;
         }
-    auto other = [&](std::size_t x, std::size_t end) { return ends[x][0] == end ? ends[x][1] : ends[x][0]; };
+    auto other = [&](std::size_t x, std::size_t end) {
+        return ends[x][0] == end ? ends[x][1] : ends[x][0];
+    };
 
     std::vector<std::int8_t> sign(n, 0);
     std::vector<bool> visited(2 * n, false);
@@ -208,12 +199,14 @@ std::vector<std::int8_t> pdsigns(const PD& p)
         } while (x != low);
         if (forward != SIZE_MAX && backward != SIZE_MAX)
             throw BadInput("pdsigns: the component of label " + std::to_string(low + 1) +
-                           " passes under crossings " + std::to_string(std::min(forward, backward) + 1) +
-                           " and " + std::to_string(std::max(forward, backward) + 1) +
+                           " passes under crossings " +
+                           std::to_string(std::min(forward, backward) + 1) + " and " +
+                           std::to_string(std::max(forward, backward) + 1) +
                            " in opposite directions");
         // Over-only: the walk left `low` towards its first end, so it already runs that
         // way; it turns round when the labels rise the other way (low + 1 came last).
-        const bool reversed = backward != SIZE_MAX || (forward == SIZE_MAX && edges >= 3 && last == low + 1);
+        const bool reversed =
+            backward != SIZE_MAX || (forward == SIZE_MAX && edges >= 3 && last == low + 1);
         for (std::size_t e : over) {
             const std::size_t c = e / 4, k = e % 4;
             const auto& xs = p.crossings[c];
@@ -226,8 +219,7 @@ std::vector<std::int8_t> pdsigns(const PD& p)
     return sign;
 }
 
-int pxsign(const PD& p, std::int32_t i)
-{
+int pxsign(const PD& p, std::int32_t i) {
     const auto& x = p.crossings.at(static_cast<std::size_t>(i));
     if (!pddefect(p).empty())
         return labelsign(x);

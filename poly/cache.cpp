@@ -41,8 +41,8 @@ constexpr std::size_t kMaxStoreBytes = std::size_t{4} << 30;
 // ends with 0xFF; the next starts at the lowest numbered crossing with a strand not
 // yet walked, its a-c strand first.  This signed Gauss code fixes the rotation at every
 // crossing (strand directions, which one is over, and the type), hence the diagram.
-int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand, std::span<const std::uint8_t> best,
-              bool have_best, std::size_t& len) {
+int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand,
+              std::span<const std::uint8_t> best, bool have_best, std::size_t& len) {
     const int n = d.ncross;
     std::array<std::int16_t, kMaxCrossings> label;
     std::array<std::int16_t, kMaxCrossings> order;
@@ -143,8 +143,8 @@ struct ScaledTerms {
     int l_exp = 0;
     int m_sign = 0;
 };
-ScaledTerms prepare_scaled(PolyState& s, std::size_t depth, const std::vector<FactorTerm>& terms, int l_exp, int m_sign,
-                           int u, int p, int q) {
+ScaledTerms prepare_scaled(PolyState& s, std::size_t depth, const std::vector<FactorTerm>& terms,
+                           int l_exp, int m_sign, int u, int p, int q) {
     const FactorSet& factor = factor_terms_for(s, u, p, q);
     TermBox box;
     for (const FactorTerm& h : terms) {
@@ -240,10 +240,12 @@ std::string canonical_key(const Diagram& d, const PassTable& pt) {
         const int begin = pt.start[static_cast<std::size_t>(comp)];
         const int clen = pt.start[static_cast<std::size_t>(comp) + 1] - begin;
         std::uint32_t v = 0;
-        for (int i = 0, q = begin; i < clen + 15; ++i, q = (q + 1 == begin + clen) ? begin : q + 1) {
+        for (int i = 0, q = begin; i < clen + 15;
+             ++i, q = (q + 1 == begin + clen) ? begin : q + 1) {
             const int x = pt.crossing[static_cast<std::size_t>(q)];
-            v = (v << 2) | static_cast<std::uint32_t>((pt.strand[static_cast<std::size_t>(q)] << 1) |
-                                                      (is_positive(d.code(x)) ? 1 : 0));
+            v = (v << 2) |
+                static_cast<std::uint32_t>((pt.strand[static_cast<std::size_t>(q)] << 1) |
+                                           (is_positive(d.code(x)) ? 1 : 0));
             if (i >= 15) {
                 const int p = begin + (i - 15) % clen;
                 sig[static_cast<std::size_t>(p)] = v;
@@ -258,8 +260,8 @@ std::string canonical_key(const Diagram& d, const PassTable& pt) {
         if (sig[static_cast<std::size_t>(p)] != least) {
             continue;
         }
-        const int r = code_from(d, pt.crossing[static_cast<std::size_t>(p)], pt.strand[static_cast<std::size_t>(p)],
-                                cand, best, have_best, len);
+        const int r = code_from(d, pt.crossing[static_cast<std::size_t>(p)],
+                                pt.strand[static_cast<std::size_t>(p)], cand, best, have_best, len);
         if (r == 2) {
             return {};
         }
@@ -282,8 +284,8 @@ bool enter_diagram(PolyState& s) {
         return false;
     }
     if (auto it = s.cache.find(key); it != s.cache.end()) {
-        add_scaled(s, prepare_scaled(s, s.frames.size(), it->second, s.l_exp, s.m_sign, s.unknots, s.pos_clasps,
-                                     s.neg_clasps));
+        add_scaled(s, prepare_scaled(s, s.frames.size(), it->second, s.l_exp, s.m_sign, s.unknots,
+                                     s.pos_clasps, s.neg_clasps));
         return true;
     }
     // Room first: the frame list, and the free list for the box when it is given back.
@@ -316,9 +318,8 @@ void close_finished_frames(PolyState& s) {
     while (!s.frames.empty() && s.frames.back().base == s.stack.size()) {
         std::vector<FactorTerm> h = frame_terms(s, s.frames.back());
         const Frame& back = s.frames.back();
-        const ScaledTerms st =
-            prepare_scaled(s, s.frames.size() - 1, h, back.l_exp, back.m_sign, back.unknots, back.pos_clasps,
-                           back.neg_clasps);
+        const ScaledTerms st = prepare_scaled(s, s.frames.size() - 1, h, back.l_exp, back.m_sign,
+                                              back.unknots, back.pos_clasps, back.neg_clasps);
         Frame f = std::move(s.frames.back());
         release_frame(s, f);
         s.frames.pop_back();
@@ -336,8 +337,9 @@ void flush_frames(PolyState& s) {
     while (!s.frames.empty()) {
         std::vector<FactorTerm> partial = frame_terms(s, s.frames.back());
         const Frame& back = s.frames.back();
-        const ScaledTerms st = prepare_scaled(s, s.frames.size() - 1, partial, back.l_exp, back.m_sign, back.unknots,
-                                              back.pos_clasps, back.neg_clasps);
+        const ScaledTerms st =
+            prepare_scaled(s, s.frames.size() - 1, partial, back.l_exp, back.m_sign, back.unknots,
+                           back.pos_clasps, back.neg_clasps);
         Frame f = std::move(s.frames.back());
         // The current diagram and every stack entry pushed inside the frame carry
         // monomials and counters relative to it: compose them with the frame's.

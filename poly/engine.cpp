@@ -33,7 +33,8 @@ struct LeafTerm {
 
 void check_byte_range(int value, int lo, int hi, const char* what) {
     if (value < lo || value > hi) {
-        throw LimitError(std::string("the ") + what + " of a pending diagram does not fit its byte");
+        throw LimitError(std::string("the ") + what +
+                         " of a pending diagram does not fit its byte");
     }
 }
 
@@ -82,7 +83,8 @@ void leaf(PolyState& s, const Traversal& t) {
         }
     }
     std::array<LeafTerm, 3> buf{};
-    const std::span<const LeafTerm> terms = leaf_polynomial(ncross, ncross == 0 ? 0 : s.cur.code(0) / 2 - 2, buf);
+    const std::span<const LeafTerm> terms =
+        leaf_polynomial(ncross, ncross == 0 ? 0 : s.cur.code(0) / 2 - 2, buf);
     const int a = s.l_exp;
     const int b = s.m_sign & 0x7F;
     const FactorSet& factor = factor_terms_for(s, unknots, s.pos_clasps, s.neg_clasps);
@@ -116,7 +118,8 @@ Coef& hpoly_at(PolyState& s, int lpow, int mpow) {
 }
 
 // Builds the terms of U = delta^u F+^p F-^q with
-//   delta = -l m^-1 - l^-1 m^-1,  F+ = l^-1 m^-1 + l^-3 m^-1 - l^-1 m,  F- = l m^-1 + l^3 m^-1 - l m
+//   delta = -l m^-1 - l^-1 m^-1,  F+ = l^-1 m^-1 + l^-3 m^-1 - l^-1 m,  F- = l m^-1 + l^3 m^-1 - l
+//   m
 // (F+- is what one skein step at a clasp gives), once per (u, p, q).
 const FactorSet& factor_terms_for(PolyState& s, int u, int p, int q) {
     const std::array<int, 3> key{u, p, q};
@@ -127,7 +130,8 @@ const FactorSet& factor_terms_for(PolyState& s, int u, int p, int q) {
     const int lr = 3 * total + 1;
     const int mr = total + 1;
     const int width = 2 * lr + 1;
-    const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(2 * mr + 1);
+    const std::size_t cells =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(2 * mr + 1);
     std::vector<FactorTerm> terms(1, FactorTerm{0, 0, 1});
     static constexpr LeafTerm kDelta[] = {{-1, 1, -1}, {-1, -1, -1}};
     static constexpr LeafTerm kPos[] = {{1, -1, -1}, {1, -3, -1}, {-1, -1, 1}};
@@ -178,7 +182,9 @@ const FactorSet& factor_terms_for(PolyState& s, int u, int p, int q) {
     return s.factor_cache.emplace(key, std::move(set)).first->second;
 }
 
-void unlink_factors(PolyState& s) { s.factor_terms = &factor_terms_for(s, s.unknots, s.pos_clasps, s.neg_clasps); }
+void unlink_factors(PolyState& s) {
+    s.factor_terms = &factor_terms_for(s, s.unknots, s.pos_clasps, s.neg_clasps);
+}
 
 void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k) {
     const Coef c = to_coef(coef);
@@ -197,8 +203,8 @@ void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k) {
             target_at(s, a + t.l, b + k + t.m) += product * to_coef(mult);
         }
     }
-    s.mass += std::abs(static_cast<double>(coef)) * (k != 0 ? 1.0 + std::abs(static_cast<double>(mult)) : 1.0) *
-              factor.mass;
+    s.mass += std::abs(static_cast<double>(coef)) *
+              (k != 0 ? 1.0 + std::abs(static_cast<double>(mult)) : 1.0) * factor.mass;
 }
 
 void begin_evaluation(PolyState& s) {
@@ -236,7 +242,8 @@ void switch_crossing(Diagram& d, int x) {
     for (int slot = 0; slot < 8; slot += 2) {
         const Link link = d.at(x, slot);
         if (link.nb != x) {
-            d.at(link.nb, link.slot) = Link{static_cast<std::int8_t>(x), static_cast<std::uint8_t>(slot)};
+            d.at(link.nb, link.slot) =
+                Link{static_cast<std::int8_t>(x), static_cast<std::uint8_t>(slot)};
         }
     }
 }
@@ -347,7 +354,9 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
     }
 }
 
-PolyState::PolyState() : hpoly(kTriangleEntries) { stack.reserve(kInitialStackBytes); }
+PolyState::PolyState() : hpoly(kTriangleEntries) {
+    stack.reserve(kInitialStackBytes);
+}
 
 void FrameAcc::cover(const TermBox& b) {
     if (b.empty()) {
@@ -396,7 +405,8 @@ void FrameAcc::grow_to(int l, int m) {
         }
         std::vector<Coef> grown(static_cast<std::size_t>(nrows * nwidth), Coef{0});
         for (int r = 0; r < rows; ++r) {
-            std::copy_n(cells.begin() + r * width, width, grown.begin() + (r + m0 - nm0) * nwidth + (l0 - nl0));
+            std::copy_n(cells.begin() + r * width, width,
+                        grown.begin() + (r + m0 - nm0) * nwidth + (l0 - nl0));
         }
         cells.swap(grown);
         m0 = nm0;

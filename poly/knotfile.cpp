@@ -22,15 +22,22 @@ constexpr std::size_t kReadPiece = kMaxLine;
 
 int code_of_letter(char c) {
     switch (c) {
-    case '+': return 6;
-    case 'V': return 7;
-    case '-': return 2;
-    case 'v': return 3;
-    default: return -1;
+    case '+':
+        return 6;
+    case 'V':
+        return 7;
+    case '-':
+        return 2;
+    case 'v':
+        return 3;
+    default:
+        return -1;
     }
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -69,7 +76,8 @@ KnotFileReader::LineStatus KnotFileReader::next_line() {
                 ++line_number_;
                 return line_.size() > kMaxLine ? LineStatus::TooLong : LineStatus::Line;
             }
-            const KnotSource::ReadResult r = source_->read(std::span<char>(buf_.data(), buf_.size()));
+            const KnotSource::ReadResult r =
+                source_->read(std::span<char>(buf_.data(), buf_.size()));
             switch (r.status) {
             case KnotSource::ReadStatus::Data:
                 begin_ = 0;
@@ -78,8 +86,10 @@ KnotFileReader::LineStatus KnotFileReader::next_line() {
             case KnotSource::ReadStatus::End:
                 source_ended_ = true;
                 continue;
-            case KnotSource::ReadStatus::Interrupted: return LineStatus::Interrupted;
-            case KnotSource::ReadStatus::Error: return LineStatus::Error;
+            case KnotSource::ReadStatus::Interrupted:
+                return LineStatus::Interrupted;
+            case KnotSource::ReadStatus::Error:
+                return LineStatus::Error;
             }
         }
         any = true;
@@ -157,11 +167,16 @@ BlockResult KnotFileReader::next_block(Diagram& d, std::string& title) {
     d.ncross = 0;
     auto stopped = [](LineStatus st) -> BlockResult {
         switch (st) {
-        case LineStatus::TooLong: return {BlockStatus::LineTooLong, false};
-        case LineStatus::Interrupted: return {BlockStatus::Interrupted, false};
-        case LineStatus::Error: return {BlockStatus::ReadError, false};
-        case LineStatus::End: return {BlockStatus::End, true};
-        case LineStatus::Line: break;
+        case LineStatus::TooLong:
+            return {BlockStatus::LineTooLong, false};
+        case LineStatus::Interrupted:
+            return {BlockStatus::Interrupted, false};
+        case LineStatus::Error:
+            return {BlockStatus::ReadError, false};
+        case LineStatus::End:
+            return {BlockStatus::End, true};
+        case LineStatus::Line:
+            break;
         }
         return {BlockStatus::Block, true};
     };
@@ -172,7 +187,8 @@ BlockResult KnotFileReader::next_block(Diagram& d, std::string& title) {
     if (st != LineStatus::Line) {
         return stopped(st);
     }
-    const bool crossing_first = line_.size() >= 2 && line_[0] == '1' && code_of_letter(line_[1]) >= 0;
+    const bool crossing_first =
+        line_.size() >= 2 && line_[0] == '1' && code_of_letter(line_[1]) >= 0;
     if (!crossing_first) {
         title.assign(line_, 0, std::min(line_.size(), kMaxTitle));
         // The title ends at a zero byte, as in its zero-terminated field of the restart
@@ -203,11 +219,14 @@ BlockResult KnotFileReader::next_block(Diagram& d, std::string& title) {
 
 namespace {
 
-char branch_letter(int slot) { return static_cast<char>('a' + slot / 2); }
+char branch_letter(int slot) {
+    return static_cast<char>('a' + slot / 2);
+}
 
 // Follows one component from crossing `start` leaving by `slot`; returns false after
 // writing the diagnostic of the first defect.
-bool walk_component(const Diagram& d, int start, int slot, std::span<bool> walked, std::ostream& out) {
+bool walk_component(const Diagram& d, int start, int slot, std::span<bool> walked,
+                    std::ostream& out) {
     int i = start;
     int x = slot;
     walked[strand_index(i, strand_of(x))] = true;
@@ -216,12 +235,13 @@ bool walk_component(const Diagram& d, int start, int slot, std::span<bool> walke
         const int j = link.nb;
         const int y = link.slot;
         if (j < 0 || j >= d.ncross) {
-            out << "error at crossing #" << i + 1 << ", knot can't have a crossing #" << j + 1 << "\n";
+            out << "error at crossing #" << i + 1 << ", knot can't have a crossing #" << j + 1
+                << "\n";
             return false;
         }
         if (!(d.at(j, y) == Link{static_cast<std::int8_t>(i), static_cast<std::uint8_t>(x)})) {
-            out << "the possible connection from branch " << i + 1 << branch_letter(x) << " to branch "
-                << j + 1 << branch_letter(y) << " is inconsistent\n";
+            out << "the possible connection from branch " << i + 1 << branch_letter(x)
+                << " to branch " << j + 1 << branch_letter(y) << " is inconsistent\n";
             return false;
         }
         if (y == kSlotA) {

@@ -41,7 +41,8 @@ int remove_listed(Diagram& d, std::span<const int> list) {
     }
     int write = 0;
     for (int k = 0; k < d.ncross; ++k) {
-        new_index[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(gone[static_cast<std::size_t>(k)] ? -1 : write++);
+        new_index[static_cast<std::size_t>(k)] =
+            static_cast<std::int8_t>(gone[static_cast<std::size_t>(k)] ? -1 : write++);
     }
     write = 0;
     for (int k = 0; k < d.ncross; ++k) {
@@ -56,7 +57,8 @@ int remove_listed(Diagram& d, std::span<const int> list) {
             }
         }
         d.rec[static_cast<std::size_t>(write)] = rec;
-        d.crossing_code[static_cast<std::size_t>(write)] = d.crossing_code[static_cast<std::size_t>(k)];
+        d.crossing_code[static_cast<std::size_t>(write)] =
+            d.crossing_code[static_cast<std::size_t>(k)];
         ++write;
     }
     d.ncross = write;
@@ -169,7 +171,8 @@ int remove_split_component(PolyState& s) {
                     list[static_cast<std::size_t>(count++)] = x;
                 }
             }
-            s.unknots += remove_listed(d, std::span<const int>(list.data(), static_cast<std::size_t>(count)));
+            s.unknots += remove_listed(
+                d, std::span<const int>(list.data(), static_cast<std::size_t>(count)));
             return 1;
         }
     }
@@ -197,7 +200,8 @@ int remove_uniform_loop(PolyState& s) {
             over_before[static_cast<std::size_t>(p)] + pt.strand[static_cast<std::size_t>(p)]);
     }
     auto over_in = [&](int from, int to) { // passes from .. to-1, from <= to
-        return over_before[static_cast<std::size_t>(to)] - over_before[static_cast<std::size_t>(from)];
+        return over_before[static_cast<std::size_t>(to)] -
+               over_before[static_cast<std::size_t>(from)];
     };
     std::array<int, kMaxCrossings> list;
     for (int x = d.ncross - 1; x >= 0; --x) {
@@ -226,10 +230,12 @@ int remove_uniform_loop(PolyState& s) {
             }
             int count = 0;
             list[static_cast<std::size_t>(count++)] = x;
-            for (int k = 0, r = (p + 1 == end) ? begin : p + 1; k < length; ++k, r = (r + 1 == end) ? begin : r + 1) {
+            for (int k = 0, r = (p + 1 == end) ? begin : p + 1; k < length;
+                 ++k, r = (r + 1 == end) ? begin : r + 1) {
                 list[static_cast<std::size_t>(count++)] = pt.crossing[static_cast<std::size_t>(r)];
             }
-            s.unknots += remove_listed(d, std::span<const int>(list.data(), static_cast<std::size_t>(count)));
+            s.unknots += remove_listed(
+                d, std::span<const int>(list.data(), static_cast<std::size_t>(count)));
             return 1;
         }
     }

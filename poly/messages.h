@@ -13,7 +13,8 @@ inline constexpr const char* kCannotOpenSuffix = ", skipping\n";
 // "line N of NAME is longer than 65536 characters, skipping file"
 inline constexpr const char* kLinePrefix = "line ";
 inline constexpr const char* kLineOf = " of ";
-inline constexpr const char* kLineTooLongSuffix = " is longer than 65536 characters, skipping file\n";
+inline constexpr const char* kLineTooLongSuffix =
+    " is longer than 65536 characters, skipping file\n";
 // "cannot read NAME: REASON, skipping file"
 inline constexpr const char* kCannotReadPrefix = "cannot read ";
 inline constexpr const char* kSkippingFileSuffix = ", skipping file\n";

@@ -88,7 +88,8 @@ void delete_two(Diagram& d, int i, int j) {
             continue;
         }
         d.rec[static_cast<std::size_t>(write)] = d.rec[static_cast<std::size_t>(k)];
-        d.crossing_code[static_cast<std::size_t>(write)] = d.crossing_code[static_cast<std::size_t>(k)];
+        d.crossing_code[static_cast<std::size_t>(write)] =
+            d.crossing_code[static_cast<std::size_t>(k)];
         ++write;
     }
     d.ncross = write;
@@ -161,7 +162,8 @@ Traversal traverse(const Diagram& d, const PassTable& pt) {
                     t.first_bad = x;
                 }
                 if (t.bad_count <= static_cast<int>(t.early_bad.size())) {
-                    t.early_bad[static_cast<std::size_t>(t.bad_count - 1)] = static_cast<std::int8_t>(x);
+                    t.early_bad[static_cast<std::size_t>(t.bad_count - 1)] =
+                        static_cast<std::int8_t>(x);
                 }
             }
         }
@@ -179,7 +181,9 @@ Traversal traverse(const Diagram& d, const PassTable& pt) {
 }
 
 // Move 1 at crossing i: a curl on the a-c strand (its a or c links to i itself).
-bool has_curl(const Diagram& d, int i) { return d.at(i, kSlotA).nb == i || d.at(i, kSlotC).nb == i; }
+bool has_curl(const Diagram& d, int i) {
+    return d.at(i, kSlotA).nb == i || d.at(i, kSlotC).nb == i;
+}
 
 // Move 1 at crossing i: a bigon of two a-c passes, i then j, closed by the d-d or
 // b-b edge (Reidemeister II); returns j or -1.
@@ -221,8 +225,8 @@ int apply_moves(PolyState& s) {
         return 1;
     }
     build_passes(d, s.passes);
-    return (s.options.full && (remove_split_component(s) != 0 || remove_uniform_loop(s) != 0 || reroute_arc(s) != 0 ||
-                               triangle_move(s) != 0))
+    return (s.options.full && (remove_split_component(s) != 0 || remove_uniform_loop(s) != 0 ||
+                               reroute_arc(s) != 0 || triangle_move(s) != 0))
                ? 1
                : 0;
 }

@@ -37,28 +37,28 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
-#include <unordered_map>
-#include <csignal>
-#include <cstdint>
-#include <cstddef>
-#include <cstdlib>
 #include <new>
-#include <utility>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace polycalc {
 
 constexpr int kMaxCrossings = 120;
 constexpr int kTriangleRows = 120;
-constexpr int kTriangleEntries = 14640;          // sum of 241 - 2r over r = 0..119
+constexpr int kTriangleEntries = 14640; // sum of 241 - 2r over r = 0..119
 // Entry j of row r of a coefficient triangle: the rows before r hold r(242 - r) cells.
 inline std::size_t triangle_index(int r, int j) {
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(242 - r) +
@@ -86,12 +86,20 @@ struct Link {
 
 // Crossing codes: 6 ("+") and 7 ("V") positive, 2 ("-") and 3 ("v") negative.
 // Bit 2 is the type; bit 0 only records which letter was used.
-inline bool is_positive(int code) { return (code & 4) != 0; }
+inline bool is_positive(int code) {
+    return (code & 4) != 0;
+}
 // Exit slot of the b-d strand: d (6) at a positive, b (2) at a negative crossing.
-inline int exit_slot(int code) { return ((code >> 1) & 3) * 2; }
-inline int entry_slot(int code) { return exit_slot(code) ^ 4; }
+inline int exit_slot(int code) {
+    return ((code >> 1) & 3) * 2;
+}
+inline int entry_slot(int code) {
+    return exit_slot(code) ^ 4;
+}
 // Strand index of a slot: 0 for the a-c strand, 1 for the b-d strand.
-inline int strand_of(int slot) { return (slot >> 1) & 1; }
+inline int strand_of(int slot) {
+    return (slot >> 1) & 1;
+}
 // Strand st of crossing x in the tables kept per strand (2 * kMaxCrossings cells).
 inline std::size_t strand_index(int x, int st) {
     return 2 * static_cast<std::size_t>(x) + static_cast<std::size_t>(st);
@@ -106,7 +114,9 @@ struct Diagram {
     std::array<std::int8_t, kMaxCrossings> crossing_code{};
     int ncross = 0;
 
-    Link& at(int i, int slot) { return rec[static_cast<std::size_t>(i)][static_cast<std::size_t>(slot >> 1)]; }
+    Link& at(int i, int slot) {
+        return rec[static_cast<std::size_t>(i)][static_cast<std::size_t>(slot >> 1)];
+    }
     const Link& at(int i, int slot) const {
         return rec[static_cast<std::size_t>(i)][static_cast<std::size_t>(slot >> 1)];
     }
@@ -121,7 +131,9 @@ struct Diagram {
 using Coef = unsigned __int128;
 using SCoef = __int128;
 constexpr double kMaxMass = 1.2676506002282294e30; // 2^100
-inline Coef to_coef(long long v) { return static_cast<Coef>(static_cast<SCoef>(v)); }
+inline Coef to_coef(long long v) {
+    return static_cast<Coef>(static_cast<SCoef>(v));
+}
 inline double magnitude(Coef v) {
     const auto s = static_cast<SCoef>(v);
     const auto low = static_cast<std::int64_t>(s);
@@ -136,12 +148,10 @@ std::string coef_text(Coef v); // as a signed decimal number
 // page is first touched) and leaves value-initialised elements as they are, so a
 // triangle of which an evaluation uses a few rows costs only those rows.  Only for
 // vectors that never shrink and grow again within their capacity.
-template <class T>
-struct ZeroAllocator {
+template <class T> struct ZeroAllocator {
     using value_type = T;
     ZeroAllocator() = default;
-    template <class U>
-    ZeroAllocator(const ZeroAllocator<U>&) noexcept {}
+    template <class U> ZeroAllocator(const ZeroAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) {
         void* p = std::calloc(n, sizeof(T));
         if (p == nullptr) {
@@ -150,10 +160,8 @@ struct ZeroAllocator {
         return static_cast<T*>(p);
     }
     void deallocate(T* p, std::size_t) noexcept { std::free(p); }
-    template <class U>
-    void construct(U*) noexcept {} // the memory is zero already
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
+    template <class U> void construct(U*) noexcept {} // the memory is zero already
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
     friend bool operator==(const ZeroAllocator&, const ZeroAllocator&) { return true; }
@@ -296,7 +304,7 @@ struct PolyState {
     std::map<std::array<int, 3>, FactorSet> factor_cache;
     std::vector<Coef> factor_grid;
     const FactorSet* factor_terms = nullptr; // U of the current leaf
-    std::vector<Coef> jones_acc; // scratch of the derivation, all zero between diagrams
+    std::vector<Coef> jones_acc;             // scratch of the derivation, all zero between diagrams
     std::vector<Coef> alex_acc;
     // Frames and the store of shared H-polynomials (cache.cpp).
     std::vector<Frame> frames;
@@ -479,7 +487,8 @@ void build_passes(const Diagram& d, PassTable& pt);
 // for all 4 * ncross half-edges and, per face, a half-edge on it (start) and its number
 // of sides (size, capped at 127); returns the number of faces.
 // (Inline: it runs at every step of the moves.)
-inline int trace_faces(const Diagram& d, std::int16_t* face, std::int16_t* start, std::int8_t* size) {
+inline int trace_faces(const Diagram& d, std::int16_t* face, std::int16_t* start,
+                       std::int8_t* size) {
     const int halves = 4 * d.ncross;
     std::fill_n(face, halves, static_cast<std::int16_t>(-1));
     int faces = 0;

@@ -170,7 +170,8 @@ bool parse_extension(std::span<const std::uint8_t> bytes, Extension& ext) {
     r.p += bottom;
     const std::uint32_t scheme = r.u(1);
     const std::uint32_t entries = r.u(4);
-    if (scheme == kStoreScheme && r.has(7 * static_cast<std::size_t>(entries))) { // 7: the least an entry takes
+    if (scheme == kStoreScheme &&
+        r.has(7 * static_cast<std::size_t>(entries))) { // 7: the least an entry takes
         ext.store.reserve(entries);
     }
     for (std::uint32_t e = 0; e < entries && r.ok; ++e) {
@@ -226,7 +227,8 @@ void write_extension(const PolyState& s, std::size_t bottom, std::vector<std::ui
     for (const auto& entry : s.cache) {
         entries.push_back(&entry);
     }
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
     put32(out, static_cast<std::uint32_t>(entries.size()));
     for (const auto* entry : entries) {
         put16(out, static_cast<std::uint16_t>(entry->first.size()));
@@ -240,7 +242,9 @@ void write_extension(const PolyState& s, std::size_t bottom, std::vector<std::ui
     }
 }
 
-bool valid_code(int c) { return c == 2 || c == 3 || c == 6 || c == 7; }
+bool valid_code(int c) {
+    return c == 2 || c == 3 || c == 6 || c == 7;
+}
 
 // Decodes k records from p into d; false unless they form a consistent diagram.
 bool decode_records(const std::uint8_t* p, int k, Diagram& d) {
@@ -263,7 +267,8 @@ bool decode_records(const std::uint8_t* p, int k, Diagram& d) {
     for (int i = 0; i < k; ++i) {
         for (int slot = 0; slot < 8; slot += 2) {
             const Link l = d.at(i, slot);
-            if (!(d.at(l.nb, l.slot) == Link{static_cast<std::int8_t>(i), static_cast<std::uint8_t>(slot)})) {
+            if (!(d.at(l.nb, l.slot) ==
+                  Link{static_cast<std::int8_t>(i), static_cast<std::uint8_t>(slot)})) {
                 return false;
             }
             const bool exit = slot == kSlotA || slot == exit_slot(d.code(i));
@@ -280,8 +285,8 @@ bool decode_records(const std::uint8_t* p, int k, Diagram& d) {
 
 std::vector<std::uint8_t> write_restart(const PolyState& s) {
     std::vector<std::uint8_t> out;
-    out.reserve(kTitleField + kNameField + 6 + 8 * kMaxCrossings + 8 + s.stack.size() + kCountBytes +
-                kHpolyBytes);
+    out.reserve(kTitleField + kNameField + 6 + 8 * kMaxCrossings + 8 + s.stack.size() +
+                kCountBytes + kHpolyBytes);
     std::array<std::uint8_t, kTitleField> title{};
     std::copy_n(s.title.begin(), std::min(s.title.size(), kMaxTitle), title.begin());
     out.insert(out.end(), title.begin(), title.end());
@@ -316,7 +321,8 @@ std::vector<std::uint8_t> write_restart(const PolyState& s) {
     bool wide = false;
     for (Coef c : s.hpoly) {
         const auto v = static_cast<SCoef>(c);
-        wide = wide || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max();
+        wide = wide || v < std::numeric_limits<std::int32_t>::min() ||
+               v > std::numeric_limits<std::int32_t>::max();
         put32(out, static_cast<std::uint32_t>(c));
     }
     if (wide) {
@@ -339,10 +345,12 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
     std::span<const std::uint8_t> bytes = file; // the body
     Extension ext;
     const std::size_t size = file.size();
-    const auto mark_at = file.begin() + static_cast<std::ptrdiff_t>(size >= kTrailerBytes ? size - kTrailerBytes : 0);
+    const auto mark_at = file.begin() + static_cast<std::ptrdiff_t>(
+                                            size >= kTrailerBytes ? size - kTrailerBytes : 0);
     if (size >= kTrailerBytes && std::equal(kTrailerMark.begin(), kTrailerMark.end(), mark_at)) {
         const std::uint64_t extension_bytes = get64(file.data() + size - 16);
-        if (get64(file.data() + size - 8) != digest(file.first(size - 8)) || extension_bytes > size - kTrailerBytes) {
+        if (get64(file.data() + size - 8) != digest(file.first(size - 8)) ||
+            extension_bytes > size - kTrailerBytes) {
             return false;
         }
         const std::size_t body = size - kTrailerBytes - static_cast<std::size_t>(extension_bytes);
@@ -357,7 +365,8 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
     }
     const std::uint8_t* p = bytes.data();
     if (std::find(p, p + kTitleField, 0) == p + kTitleField ||
-        std::find(p + kTitleField, p + kTitleField + kNameField, 0) == p + kTitleField + kNameField) {
+        std::find(p + kTitleField, p + kTitleField + kNameField, 0) ==
+            p + kTitleField + kNameField) {
         return false;
     }
     const int n = p[kTitleField + kNameField];
@@ -372,7 +381,8 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
     if (bytes.size() < after_records + 8) {
         return false;
     }
-    const std::size_t stack_size = p[after_records + 6] | (static_cast<std::size_t>(p[after_records + 7]) << 8);
+    const std::size_t stack_size =
+        p[after_records + 6] | (static_cast<std::size_t>(p[after_records + 7]) << 8);
     const std::size_t stack_at = after_records + 8;
     const std::size_t plain_size = stack_at + stack_size + kCountBytes + kHpolyBytes;
     const bool wide = bytes.size() == plain_size + 3 * kHpolyBytes;
@@ -380,7 +390,8 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
         return false;
     }
     const auto mbase = static_cast<std::int16_t>(p[after_records] | (p[after_records + 1] << 8));
-    if (mbase > 0 || mbase < 1 - 2 * kMaxCrossings || get32(p + after_records + 2) != ext.stack_bottom.size()) {
+    if (mbase > 0 || mbase < 1 - 2 * kMaxCrossings ||
+        get32(p + after_records + 2) != ext.stack_bottom.size()) {
         return false;
     }
     Diagram d;

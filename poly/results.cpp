@@ -58,7 +58,8 @@ bool divide_by_x2_minus_1(std::vector<Coef>& acc, int& lo, int& hi) {
         const Coef lower = j - 2 >= lo ? acc[static_cast<std::size_t>(j - 2)] : Coef{0};
         acc[static_cast<std::size_t>(j)] = lower - acc[static_cast<std::size_t>(j)];
     }
-    if ((hi - 1 >= lo && acc[static_cast<std::size_t>(hi - 1)] != 0) || acc[static_cast<std::size_t>(hi)] != 0) {
+    if ((hi - 1 >= lo && acc[static_cast<std::size_t>(hi - 1)] != 0) ||
+        acc[static_cast<std::size_t>(hi)] != 0) {
         return false;
     }
     return true;
@@ -100,11 +101,14 @@ struct ValueSums {
     Coef v0 = 0, v1 = 0, v2 = 0, sum3 = 0, sum4 = 0;
 };
 
-int mod(int a, int m) { return ((a % m) + m) % m; }
+int mod(int a, int m) {
+    return ((a % m) + m) % m;
+}
 
 // Builds the text of acc; when sums is given, accumulates the values at even offsets.
 // Writes the text of acc, whose nonzero entries lie in [lo, hi].
-bool build_text(const std::vector<Coef>& acc, int lo, int hi, int ncomp, TextBuilder& tb, ValueSums* sums) {
+bool build_text(const std::vector<Coef>& acc, int lo, int hi, int ncomp, TextBuilder& tb,
+                ValueSums* sums) {
     trim(acc, lo, hi);
     if (lo > hi) {
         lo = hi = kAccOffset;
@@ -300,8 +304,10 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
     lines.jones_at_minus_one = static_cast<SCoef>(sums.v1);
     lines.vals[2] = static_cast<std::int16_t>(sums.v2 & 0xFFFF);
     // The values are the low bits of 32-bit sums, as they always were.
-    lines.vals[3] = static_cast<std::int16_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(sums.sum3)) / 2);
-    lines.vals[4] = static_cast<std::int16_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(sums.sum4)) / 2);
+    lines.vals[3] = static_cast<std::int16_t>(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(sums.sum3)) / 2);
+    lines.vals[4] = static_cast<std::int16_t>(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(sums.sum4)) / 2);
     lines.vals[5] = static_cast<std::int16_t>(coefficient_sum & 0xFFFF);
     return 0;
 }

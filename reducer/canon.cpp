@@ -16,7 +16,8 @@
 namespace reducer::detail {
 
 State::State(const Options& options)
-    : opts(options), inc(std::make_unique<IncidenceTables>()), fly(std::make_unique<FlypeTables>()) {
+    : opts(options), inc(std::make_unique<IncidenceTables>()),
+      fly(std::make_unique<FlypeTables>()) {
     fly->dist = std::make_unique_for_overwrite<std::array<std::int8_t, maxPlaces + 1>[]>(
         static_cast<std::size_t>(maxCircles + 1) * (maxDistributions + 1));
 }
@@ -41,7 +42,7 @@ int mod0(int i, int np) {
     return r <= 0 ? r + np : r;
 }
 
-}  // namespace
+} // namespace
 
 void State::setmod(int crossings) {
     nc = crossings;
@@ -52,7 +53,8 @@ void State::setmod(int crossings) {
         const int slot = i + qOffset;
         md[static_cast<std::size_t>(slot)] = static_cast<std::int16_t>(mod0(i, np));
     }
-    for (auto& row : cm) row.fill(0);
+    for (auto& row : cm)
+        row.fill(0);
     for (int e = 1; e < np; ++e) {
         cm[e][e + 1] = static_cast<std::int8_t>(e + 1);
         cm[e + 1][e] = static_cast<std::int8_t>(e + 1);
@@ -66,14 +68,16 @@ void State::setmod(int crossings) {
 // images compare equal.  Returns 1 when A/GA comes first, -1 when B/GB does.
 int State::compare(const Row& A, const Row& GA, const Row& B, const Row& GB, int n) {
     for (int j = 1; j <= n - 2; j += 2) {
-        if (A[j] != B[j]) return A[j] < B[j] ? 1 : -1;
+        if (A[j] != B[j])
+            return A[j] < B[j] ? 1 : -1;
     }
     const int la = GA[1];
     const int lb = GB[1];
     for (int j = 3; j <= n; j += 2) {
         const int x = GA[j] * la;
         const int y = GB[j] * lb;
-        if (x != y) return x < y ? 1 : -1;
+        if (x != y)
+            return x < y ? 1 : -1;
     }
     return 0;
 }
@@ -83,8 +87,7 @@ namespace {
 // Old point that becomes point j of a rotated (point len+1 becomes 1) or
 // reversed (point len-1 becomes 1, walking backwards) copy, and the partner
 // row of that copy.  `Rev` selects the reversal.
-template <bool Rev>
-struct View {
+template <bool Rev> struct View {
     const State& s;
     const Row& A;
     const Row& G;
@@ -95,31 +98,31 @@ struct View {
 };
 
 // True when the copy described by v comes strictly before best.
-template <bool Rev>
-bool before(const View<Rev>& v, const Row& bestA, const Row& bestG, int n) {
+template <bool Rev> bool before(const View<Rev>& v, const Row& bestA, const Row& bestG, int n) {
     for (int j = 1; j <= n - 2; j += 2) {
         const int p = v.partner(j);
-        if (p != bestA[j]) return p < bestA[j];
+        if (p != bestA[j])
+            return p < bestA[j];
     }
     const int l1 = v.level(1);
     const int b1 = bestG[1];
     for (int j = 3; j <= n; j += 2) {
         const int x = v.level(j) * l1;
         const int y = bestG[j] * b1;
-        if (x != y) return x < y;
+        if (x != y)
+            return x < y;
     }
     return false;
 }
 
-template <bool Rev>
-void materialise(const View<Rev>& v, Row& bestA, Row& bestG, int np) {
+template <bool Rev> void materialise(const View<Rev>& v, Row& bestA, Row& bestG, int np) {
     for (int j = 1; j <= np; ++j) {
         bestA[j] = static_cast<std::int8_t>(v.partner(j));
         bestG[j] = static_cast<std::int8_t>(v.level(j));
     }
 }
 
-}  // namespace
+} // namespace
 
 void State::shift(const Row& A, const Row& G, Row& A1, Row& G1, int len) const {
     for (int x = 1; x <= np; ++x) {
@@ -144,19 +147,22 @@ void State::rectify(const Row& A, const Row& G, Row& Ao, Row& Go) {
     // larger first entry than the best so far and cannot win.
     int bound = std::min(A[1] - 1, np - (A[1] - 1));
     for (int i = 1; i <= np; ++i) {
-        const int d = q(A[i] - i);  // forward distance from i to its partner
+        const int d = q(A[i] - i); // forward distance from i to its partner
         if (d <= bound) {
             const View<false> v{*this, A, G, i - 1};
-            if (before(v, bestA, bestG, n)) materialise(v, bestA, bestG, np);
+            if (before(v, bestA, bestG, n))
+                materialise(v, bestA, bestG, np);
         }
         if (np - d <= bound) {
             const View<true> v{*this, A, G, i + 1};
-            if (before(v, bestA, bestG, n)) materialise(v, bestA, bestG, np);
+            if (before(v, bestA, bestG, n))
+                materialise(v, bestA, bestG, np);
         }
         bound = std::min({bound, d, np - d});
     }
     if (bestG[1] == -1) {
-        for (int j = 1; j <= np; ++j) bestG[j] = static_cast<std::int8_t>(-bestG[j]);
+        for (int j = 1; j <= np; ++j)
+            bestG[j] = static_cast<std::int8_t>(-bestG[j]);
     }
     Ao = bestA;
     Go = bestG;
@@ -171,7 +177,7 @@ void appendf(std::string& out, const char* format, int value) {
     out.append(buf, static_cast<std::size_t>(len));
 }
 
-}  // namespace
+} // namespace
 
 // A diagram passes when every point has a partner in 1..np of the other
 // parity, every point is somebody's partner, partners pair up (an involution),
@@ -187,30 +193,39 @@ void State::bugtest(const Row& A, const Row& G, int procedure) {
             continue;
         }
         seen[static_cast<std::size_t>(p)] = true;
-        if (A[p] != x) ok = false;
-        if (std::abs(G[x]) != 1 || G[p] != -G[x]) ok = false;
+        if (A[p] != x)
+            ok = false;
+        if (std::abs(G[x]) != 1 || G[p] != -G[x])
+            ok = false;
     }
     for (int x = 1; x <= np; ++x) {
-        if (!seen[static_cast<std::size_t>(x)]) ok = false;
-        if (std::abs(G[x]) != 1) ok = false;
+        if (!seen[static_cast<std::size_t>(x)])
+            ok = false;
+        if (std::abs(G[x]) != 1)
+            ok = false;
     }
-    if (ok) return;
+    if (ok)
+        return;
 
     EndOfRun end;
     end.outcome.kind = OutcomeKind::ConsistencyFailure;
     end.outcome.procedure = procedure;
     std::string& r = end.outcome.report;
     char head[96];
-    const int len = std::snprintf(head, sizeof head, "bug found; procedure %3d, cknot=%5d, lknot=%5d\n",
-                                  procedure, cknot, lknot);
+    const int len =
+        std::snprintf(head, sizeof head, "bug found; procedure %3d, cknot=%5d, lknot=%5d\n",
+                      procedure, cknot, lknot);
     r.append(head, static_cast<std::size_t>(len));
-    for (int x = 1; x <= np; ++x) appendf(r, "%4d", A[x]);
+    for (int x = 1; x <= np; ++x)
+        appendf(r, "%4d", A[x]);
     r += '\n';
-    for (int x = 1; x <= np; ++x) appendf(r, "%4d", G[x]);
+    for (int x = 1; x <= np; ++x)
+        appendf(r, "%4d", G[x]);
     r += '\n';
     r += "ag\n";
     if (curA != nullptr) {
-        for (int i = 1; i < curNp; i += 2) appendf(r, "%4d", (*curA)[i] * (*curG)[i]);
+        for (int i = 1; i < curNp; i += 2)
+            appendf(r, "%4d", (*curA)[i] * (*curG)[i]);
     }
     r += '\n';
     throw end;
@@ -219,7 +234,8 @@ void State::bugtest(const Row& A, const Row& G, int procedure) {
 std::string sprintCode(const Row& A, const Row& G, int nc) {
     std::string out;
     appendf(out, "{%2d  ", nc);
-    for (int i = 1; i < 2 * nc; i += 2) appendf(out, "%4d", A[i] * G[i]);
+    for (int i = 1; i < 2 * nc; i += 2)
+        appendf(out, "%4d", A[i] * G[i]);
     out += '}';
     return out;
 }
@@ -227,8 +243,9 @@ std::string sprintCode(const Row& A, const Row& G, int nc) {
 Code toCode(const Row& A, const Row& G, int nc) {
     Code c;
     c.crossings = nc;
-    for (int i = 1; i < 2 * nc; i += 2) c.entries.push_back(A[i] * G[i]);
+    for (int i = 1; i < 2 * nc; i += 2)
+        c.entries.push_back(A[i] * G[i]);
     return c;
 }
 
-}  // namespace reducer::detail
+} // namespace reducer::detail

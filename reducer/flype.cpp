@@ -29,17 +29,19 @@ namespace reducer::detail {
 namespace {
 
 void clearRows(Matrix& m, int rows) {
-    for (int r = 0; r <= rows && r < rowLength; ++r) m[static_cast<std::size_t>(r)].fill(0);
+    for (int r = 0; r <= rows && r < rowLength; ++r)
+        m[static_cast<std::size_t>(r)].fill(0);
 }
 
-}  // namespace
+} // namespace
 
 bool State::incidence() {
     IncidenceTables& t = *inc;
     const Row& A = *a;
     const Row& G = *g;
     nr = (n + 5) / 2;
-    if (!orient(*this, A, t.reg.side) || !traceRegions(*this, A, t.reg)) return false;
+    if (!orient(*this, A, t.reg.side) || !traceRegions(*this, A, t.reg))
+        return false;
     const auto& c3 = t.reg.c3;
     const auto& rm = t.reg.rm;
     const Row& side = t.reg.side;
@@ -51,7 +53,8 @@ bool State::incidence() {
     clearRows(t.label, nr);
     for (int x = 1; x <= np; ++x) {
         const int x1 = q(x + 1);
-        for (int e : {static_cast<int>(A[x]), q(A[x] - 1), static_cast<int>(A[x1]), q(A[x1] - 1)}) t.c4[x][e] = 1;
+        for (int e : {static_cast<int>(A[x]), q(A[x] - 1), static_cast<int>(A[x1]), q(A[x1] - 1)})
+            t.c4[x][e] = 1;
     }
     for (int x = 1; x <= np; ++x) {
         const auto& c = c3[x];
@@ -73,7 +76,8 @@ bool State::incidence() {
     for (int r = 1; r <= nr; ++r) {
         for (int s = 1; s <= nr; ++s) {
             const int e = rm[r][s];
-            if (e == 0) continue;
+            if (e == 0)
+                continue;
             t.opp[r][e] = static_cast<std::int8_t>(s);
             t.opp[s][e] = static_cast<std::int8_t>(r);
         }
@@ -103,7 +107,8 @@ void State::findCircles(bool record) {
                 t.direc1[i] = 1;
                 if (t.label[r1][r3] == 0) {
                     ++t.ncirc;
-                    t.label[r1][r3] = t.label[r3][r1] = static_cast<std::int8_t>(std::min(t.ncirc, 127));
+                    t.label[r1][r3] = t.label[r3][r1] =
+                        static_cast<std::int8_t>(std::min(t.ncirc, 127));
                 }
                 if (record) {
                     f.mid1[i][j] = f.mid1[i][r2] = f.mid1[i][r4] = 1;
@@ -115,7 +120,8 @@ void State::findCircles(bool record) {
                 t.direc1[i] = -1;
                 if (t.label[r2][r4] == 0) {
                     ++t.ncirc;
-                    t.label[r2][r4] = t.label[r4][r2] = static_cast<std::int8_t>(std::min(t.ncirc, 127));
+                    t.label[r2][r4] = t.label[r4][r2] =
+                        static_cast<std::int8_t>(std::min(t.ncirc, 127));
                 }
                 if (record) {
                     f.mid1[i][j] = f.mid1[i][r1] = f.mid1[i][r3] = 1;
@@ -129,8 +135,10 @@ void State::findCircles(bool record) {
     for (int i = 1; i <= n; i += 2) {
         const int r1 = c3[i][1], r2 = c3[i][2], r3 = c3[i][3], r4 = c3[i][4];
         int c = 0;
-        if (t.label[r1][r3] != 0) c = t.label[r1][r3];
-        if (t.label[r2][r4] != 0) c = t.label[r2][r4];
+        if (t.label[r1][r3] != 0)
+            c = t.label[r1][r3];
+        if (t.label[r2][r4] != 0)
+            c = t.label[r2][r4];
         t.circ[i] = t.circ[A[i]] = static_cast<std::int8_t>(c);
     }
     int next = t.ncirc;
@@ -141,7 +149,6 @@ void State::findCircles(bool record) {
     }
     t.necirc = next;
 }
-
 
 namespace {
 
@@ -168,7 +175,8 @@ void distribute(FlypeTables& f, int c, int places, int total) {
             ++row[up];
             rest[up - 1] = rest[up] - row[up];
             --p;
-            if (p > 1) row[static_cast<std::size_t>(p)] = -1;
+            if (p > 1)
+                row[static_cast<std::size_t>(p)] = -1;
         } else {
             ++p;
         }
@@ -178,19 +186,22 @@ void distribute(FlypeTables& f, int c, int places, int total) {
 
 long binomial(int n, int k) {
     long r = 1;
-    for (int i = 1; i <= k; ++i) r = r * (n - k + i) / i;
+    for (int i = 1; i <= k; ++i)
+        r = r * (n - k + i) / i;
     return r;
 }
 
-}  // namespace
+} // namespace
 
 // The candidate a/g without flype variants: in canonical form into the class
 // list unless it is there already.  2 when the class is full.
 int State::insertUnchanged() {
     rectify(*a, *g, a3, g3);
     bugtest(a3, g3, 17);
-    if (xredundancy(a3, g3)) return 0;
-    if (lknot >= classLimit()) return 2;
+    if (xredundancy(a3, g3))
+        return 0;
+    if (lknot >= classLimit())
+        return 2;
     xinsert(a3, g3);
     return 0;
 }
@@ -204,7 +215,8 @@ int State::flype() {
     clearRows(f.mid1, np);
     findCircles(true);
     const int ncirc = inc->ncirc;
-    if (ncirc > maxCircles) return insertUnchanged();
+    if (ncirc > maxCircles)
+        return insertUnchanged();
     gatherCircles();
     matchEdges();
     markPlaceEnds();
@@ -257,12 +269,15 @@ void State::gatherCircles() {
             f.gxcirc[static_cast<std::size_t>(f.nxcirc)] = G[i];
             continue;
         }
-        if (f.gcirc[c] == 0) f.gcirc[c] = G[i];
+        if (f.gcirc[c] == 0)
+            f.gcirc[c] = G[i];
         f.pole[c] = f.pole1[i];
         for (int r = 1; r <= nr; ++r) {
-            if (f.mid1[i][r]) f.mid[c][r] = 1;
+            if (f.mid1[i][r])
+                f.mid[c][r] = 1;
         }
-        if (t.direc1[i] != 0) f.direc[c] = t.direc1[i];
+        if (t.direc1[i] != 0)
+            f.direc[c] = t.direc1[i];
     }
 }
 
@@ -273,9 +288,11 @@ void State::matchEdges() {
     const auto& rm = inc->reg.rm;
     for (int c = 1; c <= inc->ncirc; ++c) {
         for (int r = 1; r <= nr; ++r) {
-            if (f.pole[c][r] == 0) continue;
+            if (f.pole[c][r] == 0)
+                continue;
             for (int m = 1; m <= nr; ++m) {
-                if (f.mid[c][m] != 1 || rm[r][m] == 0) continue;
+                if (f.mid[c][m] != 1 || rm[r][m] == 0)
+                    continue;
                 f.u[c][rm[r][m]] = rm[f.pole[c][r]][m];
             }
         }
@@ -290,8 +307,10 @@ void State::markPlaceEnds() {
     for (int c = 1; c <= t.ncirc; ++c) {
         int ntb = 0;
         for (int x = 1; x <= np; ++x) {
-            if (f.u[c][x] == 0) continue;
-            if (t.circ[x] != c) f.te[c][x] = f.u[c][x];
+            if (f.u[c][x] == 0)
+                continue;
+            if (t.circ[x] != c)
+                f.te[c][x] = f.u[c][x];
             if (t.circ[q(x + 1)] != c) {
                 f.tb[c][x] = f.u[c][x];
                 ++ntb;
@@ -328,7 +347,8 @@ int State::flypeEveryCombination() {
         pick[static_cast<std::size_t>(c)] = 1;
     do {
         const int r = flypeVariant(pick);
-        if (r != 0) return r;
+        if (r != 0)
+            return r;
     } while (vecgen(pick));
     return 0;
 }
@@ -339,7 +359,8 @@ int State::flypeEveryCombination() {
 bool State::vecgen(std::array<int, maxCircles + 1>& pick) const {
     for (int c = 1; c <= inc->ncirc; ++c) {
         auto& pc = pick[static_cast<std::size_t>(c)];
-        if (++pc <= fly->ndist[c]) return true;
+        if (++pc <= fly->ndist[c])
+            return true;
         pc = 1;
     }
     return false;
@@ -427,14 +448,18 @@ bool State::pickInsertionEdges() {
     for (int c = 1; c <= inc->ncirc; ++c) {
         for (int p = 1; p <= f.ntangle[c]; ++p) {
             int x = 1;
-            while (x <= np && !(f.te[c][x] != 0 && f.ngap[c][x] == p)) ++x;
-            if (x > np || f.te[c][x] == x) return false;
+            while (x <= np && !(f.te[c][x] != 0 && f.ngap[c][x] == p))
+                ++x;
+            if (x > np || f.te[c][x] == x)
+                return false;
             f.ins[c][p] = {x, f.te[c][x]};
             f.rins[c][p] = {0, 0};
             for (int e : f.ins[c][p]) {
                 auto& k = f.nplait[static_cast<std::size_t>(e)];
-                if (k >= maxCircles) return false;
-                f.plait[static_cast<std::size_t>(e)][static_cast<std::size_t>(++k)] = static_cast<std::int8_t>(c);
+                if (k >= maxCircles)
+                    return false;
+                f.plait[static_cast<std::size_t>(e)][static_cast<std::size_t>(++k)] =
+                    static_cast<std::int8_t>(c);
             }
         }
     }
@@ -459,10 +484,12 @@ bool State::stretchPlaces() {
     }
     f.la1t = total;
     f.la1 = np + total;
-    if (f.la1 >= rowLength) return false;
+    if (f.la1 >= rowLength)
+        return false;
     for (int c = 1; c <= inc->ncirc; ++c) {
         for (int p = 1; p <= f.ntangle[c]; ++p) {
-            if (f.rins[c][p][0] == 0 || f.rins[c][p][1] == 0) return false;
+            if (f.rins[c][p][0] == 0 || f.rins[c][p][1] == 0)
+                return false;
         }
     }
     return true;
@@ -507,8 +534,10 @@ void State::tangleNumbers() {
     for (int c = 1; c <= inc->ncirc; ++c) {
         auto& tang = f.tang[c];
         int start = 1;
-        while (start <= np && f.tb[c][start] == 0) ++start;
-        if (start > np) continue;
+        while (start <= np && f.tb[c][start] == 0)
+            ++start;
+        if (start > np)
+            continue;
         int counter = 1, dir = 1;
         f.tangmin[c] = 1;
         for (int s = 0; s < np; ++s) {
@@ -517,16 +546,21 @@ void State::tangleNumbers() {
                 tang[x] = static_cast<std::int8_t>(counter);
             } else if (f.te[c][x] != 0) {
                 int y = q(x - 1);
-                for (int k = 0; k < np && f.tb[c][y] == 0; ++k) y = q(y - 1);
-                if (f.tb[c][y] == x) dir = -dir;
+                for (int k = 0; k < np && f.tb[c][y] == 0; ++k)
+                    y = q(y - 1);
+                if (f.tb[c][y] == x)
+                    dir = -dir;
                 counter += dir;
-                if (dir < 0) f.tangmin[c] = counter;
+                if (dir < 0)
+                    f.tangmin[c] = counter;
             }
         }
         for (int x = 1; x <= np; ++x) {
-            if (f.u[c][x] != 0) continue;
+            if (f.u[c][x] != 0)
+                continue;
             int v = tang[x] - f.tangmin[c];
-            while (v >= f.ntangle[c]) v -= f.ntangle[c];
+            while (v >= f.ntangle[c])
+                v -= f.ntangle[c];
             tang[x] = static_cast<std::int8_t>(v + 1);
         }
     }
@@ -542,28 +576,35 @@ void State::orderSharedEdges() {
     const IncidenceTables& t = *inc;
     for (int x = 1; x <= np; ++x) {
         const int m = f.nplait[static_cast<std::size_t>(x)];
-        if (m < 2) continue;
+        if (m < 2)
+            continue;
         auto& list = f.plait[static_cast<std::size_t>(x)];
         const int first = t.circ[x];
         const int last = t.circ[q(x + 1)];
         // before(c1, c2): c1 goes before c2.
         auto before = [&](int c1, int c2) {
-            if (c1 == first) return true;
-            if (c2 == first) return false;
-            if (c2 == last) return true;
-            if (c1 == last) return false;
+            if (c1 == first)
+                return true;
+            if (c2 == first)
+                return false;
+            if (c2 == last)
+                return true;
+            if (c1 == last)
+                return false;
             return f.tang[c2][q(f.u[c1][x] - f.direc[c1])] == f.tang[c2][q(x - 1)];
         };
         for (int pass = 0; pass < m * m; ++pass) {
             bool swapped = false;
             for (int k = 1; k < m; ++k) {
                 const auto i = static_cast<std::size_t>(k);
-                if (list[i] != list[i + 1] && before(list[i + 1], list[i]) && !before(list[i], list[i + 1])) {
+                if (list[i] != list[i + 1] && before(list[i + 1], list[i]) &&
+                    !before(list[i], list[i + 1])) {
                     std::swap(list[i], list[i + 1]);
                     swapped = true;
                 }
             }
-            if (!swapped) break;
+            if (!swapped)
+                break;
         }
     }
 }
@@ -591,27 +632,33 @@ int State::flypeVariant(const std::array<int, maxCircles + 1>& pick) {
     std::array<int, rowLength> num{};
     int next = 0;
     for (int x = 1; x <= len; ++x) {
-        if (!del[static_cast<std::size_t>(x)]) num[static_cast<std::size_t>(x)] = ++next;
+        if (!del[static_cast<std::size_t>(x)])
+            num[static_cast<std::size_t>(x)] = ++next;
     }
-    if (next % 2 != 0 || next / 2 != nc) return 0;
+    if (next % 2 != 0 || next / 2 != nc)
+        return 0;
     a2.fill(0);
     g2.fill(0);
     for (int x = 1; x <= len; ++x) {
-        if (del[static_cast<std::size_t>(x)]) continue;
+        if (del[static_cast<std::size_t>(x)])
+            continue;
         const int nx = num[static_cast<std::size_t>(x)];
         a2[nx] = static_cast<std::int8_t>(num[static_cast<std::size_t>(a1[x])]);
     }
     // 14.3 Levels: a circle's crossings take its level at their odd point,
     // every other crossing keeps the level of its odd point.
     for (int x = 1; x <= len; ++x) {
-        if (del[static_cast<std::size_t>(x)]) continue;
+        if (del[static_cast<std::size_t>(x)])
+            continue;
         const int nx = num[static_cast<std::size_t>(x)];
-        if (nx % 2 == 0) continue;
+        if (nx % 2 == 0)
+            continue;
         const int c = f.circ1[x];
         const int level = c != 0 ? f.gcirc[c] : f.gxcirc[static_cast<std::size_t>(f.xcirc1[x])];
         g2[nx] = static_cast<std::int8_t>(level);
         const int p = a2[nx];
-        if (p >= 1 && p < rowLength) g2[p] = static_cast<std::int8_t>(-level);
+        if (p >= 1 && p < rowLength)
+            g2[p] = static_cast<std::int8_t>(-level);
     }
     // 14.4-14.6 Canonical form, reduction attempt, comparison, insertion.
     rectify(a2, g2, a3, g3);
@@ -622,10 +669,12 @@ int State::flypeVariant(const std::array<int, maxCircles + 1>& pick) {
         g0 = g3;
         return 1;
     }
-    if (xredundancy(a3, g3)) return 0;
-    if (lknot >= classLimit()) return 2;
+    if (xredundancy(a3, g3))
+        return 0;
+    if (lknot >= classLimit())
+        return 2;
     xinsert(a3, g3);
     return 0;
 }
 
-}  // namespace reducer::detail
+} // namespace reducer::detail

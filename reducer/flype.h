@@ -16,28 +16,28 @@ namespace reducer::detail {
 
 // Capacities of the flype generator; a candidate beyond any of them is put in
 // the class unchanged, as if it had no flype variants.
-constexpr int maxCircles = 19;          // flype circles of one candidate
-constexpr int maxPlaces = 5;            // places (tangles) of one circle
-constexpr int maxDistributions = 1499;  // distributions of one circle's crossings
-constexpr int maxCombinations = 19999;  // product of the distribution counts
+constexpr int maxCircles = 19;         // flype circles of one candidate
+constexpr int maxPlaces = 5;           // places (tangles) of one circle
+constexpr int maxDistributions = 1499; // distributions of one circle's crossings
+constexpr int maxCombinations = 19999; // product of the distribution counts
 
 // Region tables of the current diagram a/g, filled by incidence(): for the
 // class entry before the crossing-preserving moves read them, then again for
 // each candidate inside flype().  Regions 1..nr, points and edges 1..np;
 // indexed from 1, entries past nr or np stale.
 struct IncidenceTables {
-    RegionTables reg;  // side, c2, c3, er, rm, as for reduce()
-    Matrix c4{};       // edge x: the four edges met by the other strands at its ends
-    Matrix dop{};      // regions that are opposite corners of some crossing
-    Matrix cop{};      // [region][point]: the region opposite that corner
-    Matrix kf{};       // [region][point]: crossing type seen from a corner region
-    Matrix opp{};      // [region][edge]: the region across that edge
-    Matrix label{};    // [region][region]: circle whose poles are the two regions
-    Row circ{};        // point: its crossing's circle, 0 if none
-    Row direc1{};      // odd point: +1 poles at corners 1/3, -1 at corners 2/4, 0 if no middle
-    Row ecirc{};       // circ, crossings outside every circle numbered after the circles
-    int ncirc = 0;     // circles found; label and circ number them 1..ncirc (capped at 127)
-    int necirc = 0;    // numbers in ecirc: ncirc plus the crossings outside every circle
+    RegionTables reg; // side, c2, c3, er, rm, as for reduce()
+    Matrix c4{};      // edge x: the four edges met by the other strands at its ends
+    Matrix dop{};     // regions that are opposite corners of some crossing
+    Matrix cop{};     // [region][point]: the region opposite that corner
+    Matrix kf{};      // [region][point]: crossing type seen from a corner region
+    Matrix opp{};     // [region][edge]: the region across that edge
+    Matrix label{};   // [region][region]: circle whose poles are the two regions
+    Row circ{};       // point: its crossing's circle, 0 if none
+    Row direc1{};     // odd point: +1 poles at corners 1/3, -1 at corners 2/4, 0 if no middle
+    Row ecirc{};      // circ, crossings outside every circle numbered after the circles
+    int ncirc = 0;    // circles found; label and circ number them 1..ncirc (capped at 127)
+    int necirc = 0;   // numbers in ecirc: ncirc plus the crossings outside every circle
 };
 
 // A row indexed by region or edge (1..99), one per circle in FlypeTables.
@@ -82,8 +82,9 @@ struct FlypeTables {
     // Level at the odd point of the circle's lowest odd point; every crossing
     // of the circle gets it at its odd point in each flyped variant.
     std::array<int, maxCircles + 1> gcirc{};
-    std::array<int, maxCircles + 1> ntangle{};    // places of the circle: tb entries / 2, 1..maxPlaces
-    std::array<int, maxCircles + 1> totactive{};  // the circle's crossings: sum of nactive over its places
+    std::array<int, maxCircles + 1> ntangle{}; // places of the circle: tb entries / 2, 1..maxPlaces
+    std::array<int, maxCircles + 1>
+        totactive{}; // the circle's crossings: sum of nactive over its places
     // Lowest tangle counter reached by tangleNumbers() (start 1), taken off
     // the counters so that tang runs from 1.
     std::array<int, maxCircles + 1> tangmin{};
@@ -111,8 +112,8 @@ struct FlypeTables {
     // Point 1..np of the candidate: points inserted before it, so that point x
     // becomes x + stretch[x] of the stretched diagram.
     std::array<int, rowLength> stretch{};
-    int la1t = 0;  // points inserted by the stretching, in all
-    int la1 = 0;   // points of the stretched diagram: np + la1t, below rowLength
+    int la1t = 0; // points inserted by the stretching, in all
+    int la1 = 0;  // points of the stretched diagram: np + la1t, below rowLength
     // Point 1..la1 of the stretched diagram in a1: circ and xcirc carried over
     // from the candidate, the circle for every inserted point.
     Row circ1{}, xcirc1{};
@@ -131,4 +132,4 @@ struct FlypeTables {
     }
 };
 
-}  // namespace reducer::detail
+} // namespace reducer::detail

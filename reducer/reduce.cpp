@@ -48,11 +48,13 @@ void relabel(State& s, const Row& A, const Row& G, Rebuild& r, Row& A1, Row& G1)
         }
     }
     const int newNp = oldNp - removed + r.nins;
-    if (newNp != oldNp) s.setmod(newNp / 2);
+    if (newNp != oldNp)
+        s.setmod(newNp / 2);
     A1.fill(0);
     G1.fill(0);
     for (int x = 1; x <= oldNp; ++x) {
-        if (r.del[x] || r.del[A[x]]) continue;
+        if (r.del[x] || r.del[A[x]])
+            continue;
         A1[r.newnum[x]] = static_cast<std::int8_t>(r.newnum[A[x]]);
         G1[r.newnum[x]] = G[x];
     }
@@ -73,13 +75,14 @@ void appendf(std::string& out, const char* format, int value) {
     out.append(buf, static_cast<std::size_t>(len));
 }
 
-}  // namespace
+} // namespace
 
 bool State::nugtest(const Row& A, int x) const {
     const int lo = std::min(x, static_cast<int>(A[x]));
     const int hi = std::max(x, static_cast<int>(A[x]));
     for (int y = lo + 1; y < hi; ++y) {
-        if (A[y] < lo || A[y] > hi) return false;
+        if (A[y] < lo || A[y] > hi)
+            return false;
     }
     return true;
 }
@@ -106,7 +109,8 @@ bool State::primetest(Row& A, Row& G) {
         for (int e = st + 5; e <= last; ++e) {
             lo = std::min(lo, static_cast<int>(A[e]));
             hi = std::max(hi, static_cast<int>(A[e]));
-            if (lo < st || hi > e) continue;
+            if (lo < st || hi > e)
+                continue;
             // Factor 1: st..e as 1..b; factor 2: e+1..st-1 (cyclically) as 1..np-b.
             const int b = e - st + 1;
             EndOfRun end;
@@ -124,11 +128,14 @@ bool State::primetest(Row& A, Row& G) {
                 const int x = q(e + i);
                 out.factor2.entries.push_back(q(A[x] - e) * G[x] * l2);
             }
-            if (keepKnottedFactor(out.factor1, out.factor2, A, G)) return true;
+            if (keepKnottedFactor(out.factor1, out.factor2, A, G))
+                return true;
             appendf(out.resultText, "{%2d  1", out.factor1.crossings);
-            for (int v : out.factor1.entries) appendf(out.resultText, "%4d", v);
+            for (int v : out.factor1.entries)
+                appendf(out.resultText, "%4d", v);
             appendf(out.resultText, "} {%2d  1", out.factor2.crossings);
-            for (int v : out.factor2.entries) appendf(out.resultText, "%4d", v);
+            for (int v : out.factor2.entries)
+                appendf(out.resultText, "%4d", v);
             out.resultText += '}';
             throw end;
         }
@@ -144,7 +151,7 @@ std::vector<std::int32_t> asList(const Code& c) {
     return l;
 }
 
-}  // namespace
+} // namespace
 
 // Runs the whole reducer on each factor.  When one factor is the unknot, A/G
 // become the other factor in canonical form and the result is true.  Any
@@ -156,7 +163,8 @@ bool State::keepKnottedFactor(const Code& f1, const Code& f2, Row& A, Row& G) {
     const Code* fs[2] = {&f1, &f2};
     for (int k = 0; k < 2; ++k) {
         Outcome o = runReducer(asList(*fs[k]), opts);
-        if (o.kind == OutcomeKind::Reduced || o.kind == OutcomeKind::ConnectedSum) continue;
+        if (o.kind == OutcomeKind::Reduced || o.kind == OutcomeKind::ConnectedSum)
+            continue;
         if (o.kind != OutcomeKind::Unknot)
             throw EndOfRun{std::move(o)};
         const Code& other = *fs[1 - k];
@@ -183,7 +191,8 @@ namespace {
 // orientation or tracing fails describes no planar diagram, and no move may
 // run on its meaningless tables.
 void regionsOrEnd(State& s, const Row& A) {
-    if (orient(s, A, s.red.side) && traceRegions(s, A, s.red)) return;
+    if (orient(s, A, s.red.side) && traceRegions(s, A, s.red))
+        return;
     EndOfRun end;
     end.outcome.kind = OutcomeKind::NoPlanarRealisation;
     end.outcome.message = noRealisationText;
@@ -193,13 +202,14 @@ void regionsOrEnd(State& s, const Row& A) {
 bool allDifferent(std::initializer_list<int> regions, int nr) {
     std::array<bool, rowLength + 1> seen{};
     for (int r : regions) {
-        if (r < 1 || r > nr || seen[static_cast<std::size_t>(r)]) return false;
+        if (r < 1 || r > nr || seen[static_cast<std::size_t>(r)])
+            return false;
         seen[static_cast<std::size_t>(r)] = true;
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // The move's rebuilt diagram redA/redG passes the consistency check with the
 // move's procedure number and replaces A/G in canonical form.
@@ -212,7 +222,8 @@ bool State::finishReducingMove(int procedure, Row& A, Row& G) {
 // 1. A nugatory crossing: its chord interlaces no other, so both of its points go.
 bool State::removeNugatoryCrossing(Row& A, Row& G) {
     for (int x = 1; x <= np; ++x) {
-        if (!nugtest(A, x)) continue;
+        if (!nugtest(A, x))
+            continue;
         Rebuild rb;
         rb.del[x] = rb.del[A[x]] = true;
         relabel(*this, A, G, rb, redA, redG);
@@ -227,7 +238,8 @@ bool State::removeBigon(Row& A, Row& G) {
     for (int j = 1; j <= np; ++j) {
         const int j1 = q(j + 1);
         const int d = std::abs(A[j1] - A[j]);
-        if (G[j] != G[j1] || (d != 1 && d != n)) continue;
+        if (G[j] != G[j1] || (d != 1 && d != n))
+            continue;
         Rebuild rb;
         rb.del[j] = rb.del[j1] = rb.del[A[j]] = rb.del[A[j1]] = true;
         relabel(*this, A, G, rb, redA, redG);
@@ -245,7 +257,8 @@ bool State::rerouteTwoPointPass(Row& A, Row& G) {
     for (int k = 1; k <= np; ++k) {
         const int p0 = k;
         const int p1 = q(k + 1);
-        if (G[p0] != G[p1]) continue;
+        if (G[p0] != G[p1])
+            continue;
         for (int tt = -1; tt <= 1; tt += 2) {
             const int ein = q(k - 1);
             const int eout = p1;
@@ -257,8 +270,10 @@ bool State::rerouteTwoPointPass(Row& A, Row& G) {
             const int Ra = t.er[eout][s1b], Rb = t.er[ein][s0];
             const int Rc = t.er[eout][s1], Rd = t.er[ein][s0b];
             int X = t.rm[Ra][Rb];
-            if (X == 0) X = t.rm[Rc][Rd];
-            if (X == 0) continue;
+            if (X == 0)
+                X = t.rm[Rc][Rd];
+            if (X == 0)
+                continue;
             Rebuild rb;
             rb.del[p1] = rb.del[A[p0]] = rb.del[A[p1]] = true;
             rb.insertAfter(X);
@@ -282,7 +297,8 @@ bool State::rerouteThreePointPass(Row& A, Row& G) {
         const int p0 = k;
         const int p1 = q(k + 1);
         const int p2 = q(k + 2);
-        if (G[p0] != G[p1] || G[p1] != G[p2]) continue;
+        if (G[p0] != G[p1] || G[p1] != G[p2])
+            continue;
         for (int tt = -1; tt <= 1; tt += 2) {
             const int ein = q(k - 1);
             const int eout = p2;
@@ -293,11 +309,15 @@ bool State::rerouteThreePointPass(Row& A, Row& G) {
             const int s1 = be(A[p1], u1), s1b = be(A[p1], -u1);
             const int s2 = be(A[p2], u2), s2b = be(A[p2], -u2);
             const int R1 = t.er[s0][ein], R2 = t.er[s0][s1], R3 = t.er[s1][s2], R4 = t.er[s2][eout];
-            const int R5 = t.er[ein][s0b], R6 = t.er[s0b][s1b], R7 = t.er[s1b][s2b], R8 = t.er[eout][s2b];
-            if (R1 == R8 || R4 == R5) continue;
+            const int R5 = t.er[ein][s0b], R6 = t.er[s0b][s1b], R7 = t.er[s1b][s2b],
+                      R8 = t.er[eout][s2b];
+            if (R1 == R8 || R4 == R5)
+                continue;
             for (int l = 1; l <= nr; ++l) {
-                if (t.rm[R5][l] == 0 || t.rm[R4][l] == 0) continue;
-                if (!allDifferent({R1, R2, R3, R4, R5, R6, R7, R8, l}, nr)) continue;
+                if (t.rm[R5][l] == 0 || t.rm[R4][l] == 0)
+                    continue;
+                if (!allDifferent({R1, R2, R3, R4, R5, R6, R7, R8, l}, nr))
+                    continue;
                 const int X1 = t.rm[R5][l];
                 const int X2 = t.rm[R4][l];
                 Rebuild rb;
@@ -334,4 +354,4 @@ bool State::reduce(Row& A, Row& G) {
     return rerouteTwoPointPass(A, G) || rerouteThreePointPass(A, G);
 }
 
-}  // namespace reducer::detail
+} // namespace reducer::detail

@@ -11,20 +11,23 @@ namespace reducer {
 
 ClassSizeTable defaultClassSizes() {
     ClassSizeTable t{};
-    for (int c = 1; c <= 10; ++c) t[c] = 64;
+    for (int c = 1; c <= 10; ++c)
+        t[c] = 64;
     t[11] = 120;
     t[12] = 300;
     t[13] = 800;
     t[14] = 2000;
     t[15] = 6000;
     t[16] = 10000;
-    for (int c = 17; c <= maxCrossings; ++c) t[c] = 500;
+    for (int c = 17; c <= maxCrossings; ++c)
+        t[c] = 500;
     return t;
 }
 
 ClassSizeTable linkClassSizes(bool diagnostic) {
     ClassSizeTable t = defaultClassSizes();
-    for (int c = 1; c <= 10; ++c) t[c] = diagnostic ? 50 : 150;
+    for (int c = 1; c <= 10; ++c)
+        t[c] = diagnostic ? 50 : 150;
     return t;
 }
 
@@ -53,7 +56,8 @@ Outcome inputError(std::string message) {
 // check of the first canonical form would catch it too, but its report blames
 // a step of the reducer.
 std::string checkList(std::span<const std::int32_t> list) {
-    if (list.size() < 2) return "the code must start with a crossing count and an identifier";
+    if (list.size() < 2)
+        return "the code must start with a crossing count and an identifier";
     const std::int32_t nc = list[0];
     if (nc < minCrossings || nc > maxCrossings)
         return sprintCountOutsideRange(nc);
@@ -66,12 +70,16 @@ std::string checkList(std::span<const std::int32_t> list) {
         const std::int32_t e = list[2 + static_cast<std::size_t>(i)];
         const std::string entry = "entry " + std::to_string(i + 1) + " (" + std::to_string(e) + ")";
         if (e == 0 || e > 2 * nc || e < -2 * nc)
-            return entry + " lies outside -" + std::to_string(2 * nc) + "..-1, 1.." + std::to_string(2 * nc);
+            return entry + " lies outside -" + std::to_string(2 * nc) + "..-1, 1.." +
+                   std::to_string(2 * nc);
         const std::int32_t p = e < 0 ? -e : e;
-        if (p % 2 != 0) return entry + " is odd: odd point " + std::to_string(2 * i + 1) + " needs an even partner";
+        if (p % 2 != 0)
+            return entry + " is odd: odd point " + std::to_string(2 * i + 1) +
+                   " needs an even partner";
         std::int32_t& first = owner[static_cast<std::size_t>(p)];
         if (first != 0)
-            return entry + " repeats point " + std::to_string(p) + " of entry " + std::to_string(first);
+            return entry + " repeats point " + std::to_string(p) + " of entry " +
+                   std::to_string(first);
         first = i + 1;
     }
     return {};
@@ -84,7 +92,7 @@ Outcome noRealisation() {
     return o;
 }
 
-}  // namespace
+} // namespace
 
 namespace detail {
 
@@ -115,10 +123,12 @@ std::unique_ptr<State> setUp(std::span<const std::int32_t> list, const Options& 
 
 FirstClass firstClass(std::span<const std::int32_t> list, const Options& options) {
     FirstClass fc;
-    if (!checkList(list).empty()) return fc;
+    if (!checkList(list).empty())
+        return fc;
     auto state = setUp(list, options);
     State& s = *state;
-    if (!isRealisable(s.a0, s.np)) return fc;
+    if (!isRealisable(s.a0, s.np))
+        return fc;
     try {
         s.rectify(s.a0, s.g0, s.a1, s.g1);
         s.a0 = s.a1;
@@ -133,22 +143,25 @@ FirstClass firstClass(std::span<const std::int32_t> list, const Options& options
     // Read with the crossing count of the search: a member that reduced has
     // lowered the state's count since.
     for (int k = 1; k <= s.lknot; ++k)
-        fc.members.push_back(toCode(s.xa[static_cast<std::size_t>(k)], s.xg[static_cast<std::size_t>(k)],
+        fc.members.push_back(toCode(s.xa[static_cast<std::size_t>(k)],
+                                    s.xg[static_cast<std::size_t>(k)],
                                     fc.representative.crossings));
     return fc;
 }
 
-}  // namespace detail
+} // namespace detail
 
 Outcome runReducer(std::span<const std::int32_t> list, const Options& options) {
     using namespace detail;
-    if (std::string err = checkList(list); !err.empty()) return inputError(std::move(err));
+    if (std::string err = checkList(list); !err.empty())
+        return inputError(std::move(err));
     auto state = setUp(list, options);
     State& s = *state;
     // Every move keeps a planar diagram planar, so this one test covers the
     // whole run; without it the kinks and connected sums taken out first could
     // turn a code without a realisation into an answer.
-    if (!isRealisable(s.a0, s.np)) return noRealisation();
+    if (!isRealisable(s.a0, s.np))
+        return noRealisation();
     try {
         s.rectify(s.a0, s.g0, s.a1, s.g1);
         s.a0 = s.a1;
@@ -169,4 +182,4 @@ Outcome runReducer(std::span<const std::int32_t> list, const Options& options) {
     return o;
 }
 
-}  // namespace reducer
+} // namespace reducer

@@ -92,13 +92,13 @@ struct Options {
 };
 
 enum class OutcomeKind {
-    Reduced,              // a reduced diagram in canonical form
-    Unknot,               // fewer than 3 crossings remained
-    ConnectedSum,         // the diagram splits into two factors of >= 3 crossings
-    ConsistencyFailure,   // a built diagram failed the consistency check
-    NoPlanarRealisation,  // the code describes no planar diagram
-    InputError,           // the integer list is not a usable code (see `message`)
-    Aborted,              // `abortCheck` asked the run to stop
+    Reduced,             // a reduced diagram in canonical form
+    Unknot,              // fewer than 3 crossings remained
+    ConnectedSum,        // the diagram splits into two factors of >= 3 crossings
+    ConsistencyFailure,  // a built diagram failed the consistency check
+    NoPlanarRealisation, // the code describes no planar diagram
+    InputError,          // the integer list is not a usable code (see `message`)
+    Aborted,             // `abortCheck` asked the run to stop
 };
 
 // A diagram as a front end sees it: the crossing count and, for each odd
@@ -133,4 +133,4 @@ struct Outcome {
 // input; only std::bad_alloc can escape.
 Outcome runReducer(std::span<const std::int32_t> list, const Options& options = {});
 
-}  // namespace reducer
+} // namespace reducer

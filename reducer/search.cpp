@@ -27,7 +27,9 @@ namespace {
 
 // The Conway-sphere move runs only on the first class entries: the
 // representative, and the entries the flypes of its first candidate put in.
-bool conwayOnFirstEntries(State& s) { return (s.cknot <= s.lkt || s.cknot == 1) && conway(s); }
+bool conwayOnFirstEntries(State& s) {
+    return (s.cknot <= s.lkt || s.cknot == 1) && conway(s);
+}
 
 // The crossing-preserving moves in their fixed order; true as soon as one of
 // them replaced the representative.  Each hands in the diagrams it builds.
@@ -35,16 +37,17 @@ bool crossingPreservingMoves(State& s) {
     using Move = bool (*)(State&);
     // Order: pass, the Conway-sphere move (on the first class entries only),
     // t3s, pass3, gf1-gf3, gp1-gp6, the Perko move.
-    static constexpr Move moves[] = {pass, conwayOnFirstEntries, t3s, pass3, gf1, gf2, gf3,
-                                     gp1,  gp2, gp3, gp4, gp5, gp6, perko};
+    static constexpr Move moves[] = {
+        pass, conwayOnFirstEntries, t3s, pass3, gf1, gf2, gf3, gp1, gp2, gp3, gp4, gp5, gp6, perko};
     for (Move m : moves) {
         s.pollAbort();
-        if (m(s)) return true;
+        if (m(s))
+            return true;
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void State::setCurrent(Row& A, Row& G) {
     a = &A;
@@ -56,7 +59,8 @@ void State::setCurrent(Row& A, Row& G) {
 
 bool State::fastcomp(const Row& A, const Row& GA, const Row& B, const Row& GB) const {
     for (int j = 1; j <= n; j += 2) {
-        if (A[j] != B[j] || GA[j] != GB[j]) return true;
+        if (A[j] != B[j] || GA[j] != GB[j])
+            return true;
     }
     return false;
 }
@@ -69,11 +73,14 @@ int State::hcompare(int r, int s) const {
 bool State::xredundancy(const Row& A, const Row& G) {
     if (searchtype == 1) {
         for (int k = 1; k <= lknot; ++k) {
-            if (!fastcomp(A, G, xa[static_cast<std::size_t>(k)], xg[static_cast<std::size_t>(k)])) return true;
+            if (!fastcomp(A, G, xa[static_cast<std::size_t>(k)], xg[static_cast<std::size_t>(k)]))
+                return true;
         }
         return false;
     }
-    auto row = [&](int pos) -> std::size_t { return static_cast<std::size_t>(xrinv[static_cast<std::size_t>(pos)]); };
+    auto row = [&](int pos) -> std::size_t {
+        return static_cast<std::size_t>(xrinv[static_cast<std::size_t>(pos)]);
+    };
     auto cmp = [&](int pos) { return compare(A, G, xa[row(pos)], xg[row(pos)], n); };
     if (cmp(1) == 1) {
         lbound = 0;
@@ -88,7 +95,8 @@ bool State::xredundancy(const Row& A, const Row& G) {
     while (rbound - lbound > 1) {
         const int mid = (lbound + rbound) / 2;
         const int c = cmp(mid);
-        if (c == 0) return true;
+        if (c == 0)
+            return true;
         if (c == 1) {
             rbound = mid;
         } else {
@@ -116,7 +124,8 @@ void State::xinsert(const Row& A, const Row& G) {
 
 bool State::yredundancy() const {
     for (int k = 1; k <= npp; ++k) {
-        if (!fastcomp(a2, g2, ya[static_cast<std::size_t>(k)], yg[static_cast<std::size_t>(k)])) return true;
+        if (!fastcomp(a2, g2, ya[static_cast<std::size_t>(k)], yg[static_cast<std::size_t>(k)]))
+            return true;
     }
     return false;
 }
@@ -138,9 +147,12 @@ void State::heapsort() {
         int p = 1;
         for (;;) {
             int child = 2 * p;
-            if (child >= last) break;
-            if (child + 1 < last && hcompare(at(child), at(child + 1)) == 1) ++child;
-            if (hcompare(at(p), at(child)) != 1) break;
+            if (child >= last)
+                break;
+            if (child + 1 < last && hcompare(at(child), at(child + 1)) == 1)
+                ++child;
+            if (hcompare(at(p), at(child)) != 1)
+                break;
             std::swap(at(p), at(child));
             p = child;
         }
@@ -185,17 +197,22 @@ bool State::filter() {
         ya[1] = ca;
         yg[1] = cg;
         npp = 1;
-        if (opts.classMoves && crossingPreservingMoves(*this)) return true;
+        if (opts.classMoves && crossingPreservingMoves(*this))
+            return true;
         for (int i = 1; i <= npp; ++i) {
             setCurrent(ya[static_cast<std::size_t>(i)], yg[static_cast<std::size_t>(i)]);
             if (!xredundancy(*a, *g) || lknot == 1) {
                 const int r = flype();
-                if (r == 1) return true;
-                if (r == 2) return false;
+                if (r == 1)
+                    return true;
+                if (r == 2)
+                    return false;
             }
-            if (cknot == 1 && i == 1) lkt = lknot;
+            if (cknot == 1 && i == 1)
+                lkt = lknot;
             if (searchtype == 1 && lknot > searchchange) {
-                for (int j = 1; j <= lknot; ++j) xrinv[static_cast<std::size_t>(j)] = j;
+                for (int j = 1; j <= lknot; ++j)
+                    xrinv[static_cast<std::size_t>(j)] = j;
                 heapsort();
                 searchtype = 2;
             }
@@ -205,4 +222,4 @@ bool State::filter() {
     return false;
 }
 
-}  // namespace reducer::detail
+} // namespace reducer::detail

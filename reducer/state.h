@@ -30,7 +30,7 @@
 
 namespace reducer::detail {
 
-constexpr int rowLength = 100;  // points 1..99
+constexpr int rowLength = 100; // points 1..99
 using Row = std::array<std::int8_t, rowLength>;
 // A 100 x 100 byte table indexed from 1 (row and column 0 stay 0, so a lookup
 // with a missing region or edge 0 reads 0).
@@ -57,7 +57,7 @@ struct RegionTables {
     std::array<std::array<std::int8_t, 5>, rowLength> c3{};
     Matrix er{};
     Matrix rm{};
-    int regions = 0;  // regions traced; nr after a successful trace
+    int regions = 0; // regions traced; nr after a successful trace
 };
 
 // A run ends early through this exception; `runReducer` turns it into the
@@ -84,10 +84,10 @@ struct State {
 
     // Derived sizes, rebuilt by setmod() whenever nc changes (at set-up and
     // after every crossing-reducing move; a run only ever lowers nc).
-    int nc = 0;  // crossings, 1..49
-    int np = 0;  // points and edges: 2*nc
-    int n = 0;   // the last odd point: np - 1
-    int nr = 0;  // regions of a planar diagram: nc + 2 (incidence() sets the same)
+    int nc = 0; // crossings, 1..49
+    int np = 0; // points and edges: 2*nc
+    int n = 0;  // the last odd point: np - 1
+    int nr = 0; // regions of a planar diagram: nc + 2 (incidence() sets the same)
 
     // q(i): the number in 1..np congruent to i modulo np, for -2*nc <= i <= 3*np.
     // md[i + qOffset] holds q(i); written by setmod() only.
@@ -125,8 +125,8 @@ struct State {
 
     // Class search counters, printed by the consistency report; both 0 until
     // the first class search, and left as they were when a search ends.
-    int cknot = 0;  // class entry being processed, 1..lknot (lknot + 1 once exhausted)
-    int lknot = 0;  // class entries in xa/xg, 1..classLimit()
+    int cknot = 0; // class entry being processed, 1..lknot (lknot + 1 once exhausted)
+    int lknot = 0; // class entries in xa/xg, 1..classLimit()
     // The diagram the consistency report shows after "ag": the current class
     // member or candidate (a/g) once a class search runs, the representative
     // before.  curNp is np when it was set, so the report reads the diagram
@@ -193,21 +193,21 @@ struct State {
     // Class search (search.cpp).  The current diagram a/g is the class row
     // xa/xg[cknot] while the moves run on it, then each candidate row ya/yg[i]
     // in turn while flype() runs; setCurrent() points both there.
-    int searchchange = 30;  // class length beyond which membership turns to binary search
-    int searchtype = 1;     // 1: linear search of xa/xg; 2: binary search through xrinv
+    int searchchange = 30; // class length beyond which membership turns to binary search
+    int searchtype = 1;    // 1: linear search of xa/xg; 2: binary search through xrinv
     // Positions in xrinv of the last binary search.  After an unsuccessful
     // search lbound (0..lknot) is the position after which the diagram belongs,
     // which the xinsert() that must follow reads.
     int lbound = 0, rbound = 0;
-    int npp = 0;  // candidates in ya/yg, 1..memsize (handIn() appends while below)
+    int npp = 0; // candidates in ya/yg, 1..memsize (handIn() appends while below)
     // Class length once the first candidate of entry 1 (the representative
     // itself) was flyped: entries 1..lkt are the representative and the
     // variants its flypes put in, the only entries the Conway-sphere move
     // runs on.  Kept across searches;
     // each search sets it again before reading it for an entry past the first.
     int lkt = 0;
-    Row* a = nullptr;  // current partner row (observes a row of xa or ya)
-    Row* g = nullptr;  // current level row
+    Row* a = nullptr; // current partner row (observes a row of xa or ya)
+    Row* g = nullptr; // current level row
     void setCurrent(Row& A, Row& G);
     // Most diagrams the class may hold at the current crossing count.
     int classLimit() const { return opts.maxClassSize[static_cast<std::size_t>(nc)]; }
@@ -272,10 +272,13 @@ struct Rebuild {
     std::array<int, 8> insAt{};
     int nins = 0;
     // Outputs.
-    std::array<int, rowLength> newnum{};  // new number of each surviving old point
+    std::array<int, rowLength> newnum{}; // new number of each surviving old point
     std::array<int, 8> newPoint{};       // number of the k-th inserted point
 
-    void clear() { del.fill(false); nins = 0; }
+    void clear() {
+        del.fill(false);
+        nins = 0;
+    }
     void insertAfter(int x) { insAt[static_cast<std::size_t>(nins++)] = x; }
 };
 void relabel(State& s, const Row& A, const Row& G, Rebuild& r, Row& A1, Row& G1);
@@ -295,4 +298,4 @@ std::unique_ptr<State> setUp(std::span<const std::int32_t> list, const Options& 
 std::string sprintCode(const Row& A, const Row& G, int nc);
 Code toCode(const Row& A, const Row& G, int nc);
 
-}  // namespace reducer::detail
+} // namespace reducer::detail

@@ -27,13 +27,11 @@ namespace {
 
 using clk = std::chrono::steady_clock;
 
-double since(clk::time_point t0)
-{
+double since(clk::time_point t0) {
     return std::chrono::duration<double>(clk::now() - t0).count();
 }
 
-bool iszero(const twopoly& p)
-{
+bool iszero(const twopoly& p) {
     for (const poly& t : p.terms)
         if (!iszeropoly(t))
             return false;
@@ -47,15 +45,16 @@ struct Relations {
     twopoly t{{poly({1}, 0)}, 1}, ti{{poly({1}, 0)}, -1};
     twopoly onest{{poly({1}, 0), poly({-1}, 1)}, 0}, onesti{{poly({-1}, -1), poly({1}, 0)}, -1};
 
-    twomatrix of(const code& c) const
-    {
+    twomatrix of(const code& c) const {
         const PD p = code2PD(c);
         const auto m = static_cast<std::size_t>(c.n) * 2;
         twomatrix a(m, std::vector<const twopoly*>(m, &zero));
         for (std::size_t i = 0; i < m; ++i) {
             const crossing& x = crossings.at(c.code[i], "gaussbench");
             const auto& P = p.crossings[static_cast<std::size_t>(x.n)];
-            auto put = [&](std::int32_t col, const twopoly& v) { a[i][static_cast<std::size_t>(col)] = &v; };
+            auto put = [&](std::int32_t col, const twopoly& v) {
+                a[i][static_cast<std::size_t>(col)] = &v;
+            };
             if (x.p == position::O) {
                 if (x.s > 0)
                     put(P[3], s), put(P[1], mone);
@@ -79,8 +78,7 @@ struct Row {
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: gaussbench <census.tsv> [largest crossing number]\n");
         return 2;
@@ -94,7 +92,8 @@ int main(int argc, char** argv)
             rows.push_back({r.crossings, parsecode(r.gauss), r.jones_a});
     int bad = 0;
     const Relations rel;
-    std::printf("%-9s %6s %12s %12s %12s %12s\n", "crossings", "knots", "jonespoly", "jonespoly2", "det", "detperm");
+    std::printf("%-9s %6s %12s %12s %12s %12s\n", "crossings", "knots", "jonespoly", "jonespoly2",
+                "det", "detperm");
     for (int n = 3; n <= largest; ++n) {
         double tj = 0, tj2 = 0, td = 0, tp = 0;
         int count = 0;
@@ -152,7 +151,8 @@ int main(int argc, char** argv)
             std::size_t count = 0;
             const auto t0 = clk::now();
             gencodes(sz, count);
-            std::printf("cyclic %d reversible %d %5d %10zu %9.3fs\n", cyclic, reversible, sz, count, since(t0));
+            std::printf("cyclic %d reversible %d %5d %10zu %9.3fs\n", cyclic, reversible, sz, count,
+                        since(t0));
         }
     if (bad != 0)
         std::printf("\n%d WRONG RESULTS\n", bad);

@@ -1,8 +1,8 @@
 // reducer_bench table.tsv [repeats] [flypes-only]
 //
 // Each line of the table: name <tab> census crossing count <tab> DT code
-// (crossings, identifier, entries), read by testsupport's census reader.  Runs the reducer on every code `repeats`
-// times and prints one line:
+// (crossings, identifier, entries), read by testsupport's census reader.  Runs the reducer on every
+// code `repeats` times and prints one line:
 //   diagrams=N back=B share=S% seconds=T per_diagram_ms=M diagrams_per_s=R peak_rss_kb=K
 // where "back" counts answers with the census crossing count.
 // With --flyped, writes the table again with every code replaced by a member
@@ -39,13 +39,14 @@ int writeFlyped(const char* in, const char* out, unsigned seed) {
             code.insert(code.end(), m.entries.begin(), m.entries.end());
         }
         g << r.name << '\t' << r.crossings << '\t';
-        for (std::size_t k = 0; k < code.size(); ++k) g << (k == 0 ? "" : " ") << code[k];
+        for (std::size_t k = 0; k < code.size(); ++k)
+            g << (k == 0 ? "" : " ") << code[k];
         g << '\n';
     }
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--flyped")
@@ -69,20 +70,27 @@ int main(int argc, char** argv) {
             const auto s0 = std::chrono::steady_clock::now();
             const reducer::Outcome o = reducer::runReducer(list, options);
             if (r == 0) {
-                slow.emplace_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count(), k);
-                if (o.kind == reducer::OutcomeKind::Reduced && o.diagram.crossings == crossings) ++back;
+                slow.emplace_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count(),
+                    k);
+                if (o.kind == reducer::OutcomeKind::Reduced && o.diagram.crossings == crossings)
+                    ++back;
             }
         }
     }
     std::sort(slow.rbegin(), slow.rend());
     for (std::size_t k = 0; k < slow.size() && k < 3; ++k)
-        std::fprintf(stderr, "slowest: line %zu, %.3f ms\n", slow[k].second + 1, 1000.0 * slow[k].first);
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::fprintf(stderr, "slowest: line %zu, %.3f ms\n", slow[k].second + 1,
+                     1000.0 * slow[k].first);
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     const double runs = static_cast<double>(rows.size()) * repeats;
-    std::printf("diagrams=%zu back=%d share=%.1f%% seconds=%.3f per_diagram_ms=%.3f diagrams_per_s=%.0f peak_rss_kb=%ld\n",
-                rows.size(), back, rows.empty() ? 0.0 : 100.0 * back / static_cast<double>(rows.size()), secs,
+    std::printf("diagrams=%zu back=%d share=%.1f%% seconds=%.3f per_diagram_ms=%.3f "
+                "diagrams_per_s=%.0f peak_rss_kb=%ld\n",
+                rows.size(), back,
+                rows.empty() ? 0.0 : 100.0 * back / static_cast<double>(rows.size()), secs,
                 1000.0 * secs / runs, runs / secs, ru.ru_maxrss);
     return 0;
 }

@@ -222,13 +222,14 @@ TEST(Reader, FileReadsFirstLineWithinItsBound) {
         const char* name;
         std::string content;
         Read outcome;
-        const char* expected;  // the printed pretzel
+        const char* expected; // the printed pretzel
     };
     const std::size_t limit = msg::maxLineBytes;
     const FileCase cases[] = {
-        {"line end after the first block", "1" + std::string(5000, ' ') + "-2\n3 x\n", Read::Regions,
-         "[(1,1), (2,-1)]"},
-        {"line of exactly the limit", "1" + std::string(limit - 1, ' ') + "\n", Read::Regions, "[(1,1)]"},
+        {"line end after the first block", "1" + std::string(5000, ' ') + "-2\n3 x\n",
+         Read::Regions, "[(1,1), (2,-1)]"},
+        {"line of exactly the limit", "1" + std::string(limit - 1, ' ') + "\n", Read::Regions,
+         "[(1,1)]"},
         {"last line without its end", "A3B1", Read::Regions, "[(1,3), (2,1)]"},
         {"one byte over the limit", "1" + std::string(limit, ' ') + "\n", Read::Limit, ""},
         {"over the limit without a line end", std::string(3 * limit, 'A'), Read::Limit, ""},

@@ -20,8 +20,7 @@ struct Big {
     std::int64_t m = 0;
 };
 
-Big times(const Big& a, const Big& b)
-{
+Big times(const Big& a, const Big& b) {
     Big r{std::vector<mpz_class>(a.c.size() + b.c.size() - 1), a.m + b.m};
     for (std::size_t i = 0; i < a.c.size(); ++i)
         for (std::size_t j = 0; j < b.c.size(); ++j)
@@ -30,8 +29,7 @@ Big times(const Big& a, const Big& b)
 }
 
 // The plain form: "+A^4+A^12-3A^-16", "+1", nothing for zero.
-std::string plain(const Big& p)
-{
+std::string plain(const Big& p) {
     std::string out;
     for (std::size_t i = 0; i < p.c.size(); ++i) {
         const mpz_class& v = p.c[i];
@@ -51,8 +49,7 @@ std::string plain(const Big& p)
 }
 
 // The sum of the coefficients, the value at A = 1, of a narrow or wide polynomial.
-mpz_class atone(const poly& p)
-{
+mpz_class atone(const poly& p) {
     mpz_class s = 0;
     for (std::size_t i = 0; i < p.coeffs.size(); ++i)
         s += p.wide.empty() ? mpz_class(coefftext(p.coeffs[i])) : mpz_class(p.wide[i]);
@@ -60,15 +57,14 @@ mpz_class atone(const poly& p)
 }
 
 class BigCoefficients : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { initpascal(5200); }
 };
 
 // k disjoint copies of a knot: V = V(K)^k (-A^2 - A^-2)^(k-1).  The binomials of the
-// loop factor pass 128 bits from about k = 130 (40 copies stay narrow); the copies of the trefoil, with an odd
-// number of them, also make the writhe odd, so the wide form is negated too.
-TEST_F(BigCoefficients, SplitUnionsMatchTheProductFormula)
-{
+// loop factor pass 128 bits from about k = 130 (40 copies stay narrow); the copies of the trefoil,
+// with an odd number of them, also make the writhe odd, so the wide form is negated too.
+TEST_F(BigCoefficients, SplitUnionsMatchTheProductFormula) {
     struct Knot {
         const char* name;
         std::vector<std::array<std::int32_t, 4>> crossings; // 1-based, as in the text form
@@ -76,7 +72,10 @@ TEST_F(BigCoefficients, SplitUnionsMatchTheProductFormula)
         std::int32_t labels;
     };
     const std::vector<Knot> knots = {
-        {"trefoil", {{1, 4, 2, 5}, {3, 6, 4, 1}, {5, 2, 6, 3}}, {{1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, -1}, 4}, 6},
+        {"trefoil",
+         {{1, 4, 2, 5}, {3, 6, 4, 1}, {5, 2, 6, 3}},
+         {{1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, -1}, 4},
+         6},
         {"figure-eight",
          {{4, 2, 5, 1}, {8, 6, 1, 5}, {6, 3, 7, 4}, {2, 7, 3, 8}},
          {{1, 0, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0, 1}, -8},
@@ -109,11 +108,12 @@ TEST_F(BigCoefficients, SplitUnionsMatchTheProductFormula)
 // Long closures of random braids on 3 to 6 strands: coefficients pass 128 bits from a
 // few hundred crossings on, and the bracket at A = 1 is (-1)^(n + c - 1) 2^(c - 1) for a
 // diagram of n crossings and c components.
-TEST_F(BigCoefficients, LongClosuresAreExactAtOne)
-{
+TEST_F(BigCoefficients, LongClosuresAreExactAtOne) {
     for (const auto& [strands, length] : {std::pair{3, 1200}, {4, 1000}, {5, 900}, {6, 800}}) {
-        SCOPED_TRACE(std::to_string(strands) + " strands, " + std::to_string(length) + " crossings");
-        const std::vector<std::int32_t> word = randomword(strands, length, static_cast<std::uint32_t>(strands));
+        SCOPED_TRACE(std::to_string(strands) + " strands, " + std::to_string(length) +
+                     " crossings");
+        const std::vector<std::int32_t> word =
+            randomword(strands, length, static_cast<std::uint32_t>(strands));
         const poly b = bracket2(braidclosure(strands, word));
         const std::int32_t c = countbraidcomponents(strands, word);
         mpz_class want = 1;
@@ -121,14 +121,14 @@ TEST_F(BigCoefficients, LongClosuresAreExactAtOne)
         if ((length + c - 1) % 2 != 0)
             want = -want;
         EXPECT_EQ(atone(b), want);
-        EXPECT_FALSE(b.wide.empty()) << "a coefficient should pass 128 bits, " << plainpoly(b).size() << " characters";
+        EXPECT_FALSE(b.wide.empty())
+            << "a coefficient should pass 128 bits, " << plainpoly(b).size() << " characters";
     }
 }
 
 // The wide form through the printers and the operations that take it, and the refusal of
 // those that need 128-bit coefficients.
-TEST_F(BigCoefficients, WideFormPrintsAndShifts)
-{
+TEST_F(BigCoefficients, WideFormPrintsAndShifts) {
     poly p({0, 0, 0}, -2);
     p.wide = {"-340282366920938463463374607431768211457", "0", "1"};
     EXPECT_EQ(plainpoly(p), "-340282366920938463463374607431768211457A^-2+1");

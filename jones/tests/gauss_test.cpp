@@ -15,18 +15,15 @@
 
 namespace {
 
-
 class Gauss : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         initcrossings(5000);
         initpascal(5200);
     }
 };
 
-TEST_F(Gauss, TableDecodesEveryElementValue)
-{
+TEST_F(Gauss, TableDecodesEveryElementValue) {
     // Entry 6i + j is crossing i, position j / 3, sign j mod 3 - 1.
     EXPECT_EQ(crossings.at(0, "t"), (crossing{0, position::O, -1}));
     EXPECT_EQ(crossings.at(6 * 7 + 5, "t"), (crossing{7, position::U, 1}));
@@ -37,8 +34,7 @@ TEST_F(Gauss, TableDecodesEveryElementValue)
     EXPECT_EQ(makeelem(7, position::U, 1), 6u * 7 + 5);
 }
 
-TEST_F(Gauss, ParserReadsElementValues)
-{
+TEST_F(Gauss, ParserReadsElementValues) {
     // v = 6c + 3p + s + 1, worked by hand for the negative trefoil.
     const code c = parsecode("O1-U2-O3-U1-O2-U3-");
     EXPECT_EQ(c.n, 3);
@@ -49,8 +45,7 @@ TEST_F(Gauss, ParserReadsElementValues)
     EXPECT_EQ(writhe(kink), -1);
 }
 
-TEST_F(Gauss, TextFormRoundTrip)
-{
+TEST_F(Gauss, TextFormRoundTrip) {
     struct Case {
         const char* name;
         const char* text;
@@ -84,8 +79,7 @@ TEST_F(Gauss, TextFormRoundTrip)
     }
 }
 
-TEST_F(Gauss, ParserRejectsTextThatIsNoKnotCode)
-{
+TEST_F(Gauss, ParserRejectsTextThatIsNoKnotCode) {
     struct Case {
         const char* text;
         const char* message;
@@ -105,8 +99,9 @@ TEST_F(Gauss, ParserRejectsTextThatIsNoKnotCode)
         {"O1-U1-O2-U2-O4-U4-", "crossing 4 is beyond the 3 crossings", false},
         {"O99999999999-U1-", "crossing number beyond", true},
         // Other notations: no passage letter, so nothing of them is a passage.
-        {"1 -2 3 -1 2 -3", "the text has crossing numbers but no O/U passage letters", false}, // Regina gauss()
-        {"4 6 2", "the text has crossing numbers but no O/U passage letters", false},          // DT code
+        {"1 -2 3 -1 2 -3", "the text has crossing numbers but no O/U passage letters",
+         false}, // Regina gauss()
+        {"4 6 2", "the text has crossing numbers but no O/U passage letters", false}, // DT code
         {"+<1 ->2 +<3 ->1 +<2 ->3", "crossing numbers but no O/U", false}, // Regina orientedGauss()
         {"- +", "the text has signs but no O/U passage letters", false},
         // A link as printlink writes it, whose two components would read as one knot code.
@@ -128,8 +123,7 @@ TEST_F(Gauss, ParserRejectsTextThatIsNoKnotCode)
     }
 }
 
-TEST_F(Gauss, WritheOfKnownCodes)
-{
+TEST_F(Gauss, WritheOfKnownCodes) {
     struct Case {
         const char* text;
         std::int32_t w;
@@ -148,8 +142,7 @@ TEST_F(Gauss, WritheOfKnownCodes)
     }
 }
 
-TEST_F(Gauss, Code2PDOfTheTrefoil)
-{
+TEST_F(Gauss, Code2PDOfTheTrefoil) {
     // By hand: passage e has outgoing edge e and incoming edge e-1; under 0 -> 2,
     // negative over 1 -> 3.
     const PD p = code2PD(parsecode("O1-U2-O3-U1-O2-U3-"));
@@ -164,8 +157,7 @@ TEST_F(Gauss, Code2PDOfTheTrefoil)
 
 // Every census knot: the PD of its code is well formed, gives back every crossing's
 // sign, and its state-sum Jones polynomial is the table's.
-TEST_F(Gauss, Code2PDOfCensusKnotsGivesTheirJonesPolynomial)
-{
+TEST_F(Gauss, Code2PDOfCensusKnotsGivesTheirJonesPolynomial) {
     for (const testsupport::CensusRow& r : testsupport::census()) {
         SCOPED_TRACE(r.name);
         const code c = parsecode(r.gauss);
@@ -182,18 +174,21 @@ TEST_F(Gauss, Code2PDOfCensusKnotsGivesTheirJonesPolynomial)
     }
 }
 
-TEST_F(Gauss, Link2PD)
-{
+TEST_F(Gauss, Link2PD) {
     // One component: the same labels as the knot conversion.
     const code tre = parsecode("O1+U2+O3+U1+O2+U3+");
-    struct link one{{code{tre.code, 6}}, 1};
+    struct link one {
+        {code{tre.code, 6}}, 1
+    };
     EXPECT_EQ(sprintPD(link2PD(one)), sprintPD(code2PD(tre)));
 
     // Positive Hopf link: component A over at 1, under at 2; B under at 1, over at 2.
     // By hand: crossing 1 = (3,0,2,1), crossing 2 = (0,3,1,2), 0-based.
-    struct link hopf{{code{{makeelem(0, position::O, 1), makeelem(1, position::U, 1)}, 2},
-                      code{{makeelem(0, position::U, 1), makeelem(1, position::O, 1)}, 2}},
-                     2};
+    struct link hopf {
+        {code{{makeelem(0, position::O, 1), makeelem(1, position::U, 1)}, 2},
+         code{{makeelem(0, position::U, 1), makeelem(1, position::O, 1)}, 2}},
+            2
+    };
     const PD p = link2PD(hopf);
     EXPECT_EQ(sprintPD(p), "X[4,1,3,2], X[1,4,2,3]");
     // <Hopf> = -A^4 - A^-4 (two circles joined at two crossings).
@@ -204,8 +199,7 @@ TEST_F(Gauss, Link2PD)
     EXPECT_EQ(out.str(), "O1+U2+/U1+O2+/\n");
 }
 
-TEST_F(Gauss, Link2PDRejectsBrokenLinks)
-{
+TEST_F(Gauss, Link2PDRejectsBrokenLinks) {
     const codeelem o1 = makeelem(0, position::O, 1), u1 = makeelem(0, position::U, 1);
     const codeelem o2 = makeelem(1, position::O, 1), u2 = makeelem(1, position::U, 1);
     struct Case {
@@ -216,8 +210,11 @@ TEST_F(Gauss, Link2PDRejectsBrokenLinks)
     const Case cases[] = {
         {"empty component", {{code{{o1, u1}, 2}, code{{}, 0}}, 2}, "has no passages"},
         {"odd", {{code{{o1, u1, o2}, 3}}, 1}, "odd number of passages"},
-        {"twice over", {{code{{o1, u2}, 2}, code{{o1, u1}, 2}}, 2}, "crossing 1 is passed 2 times over"},
-        {"beyond", {{code{{o1, u1}, 2}, code{{o2, makeelem(2, position::U, 1)}, 2}}, 2},
+        {"twice over",
+         {{code{{o1, u2}, 2}, code{{o1, u1}, 2}}, 2},
+         "crossing 1 is passed 2 times over"},
+        {"beyond",
+         {{code{{o1, u1}, 2}, code{{o2, makeelem(2, position::U, 1)}, 2}}, 2},
          "crossing 3 is beyond"},
         {"count mismatch", {{code{{o1, u1}, 3}}, 1}, "says 3 elements but holds 2"},
         {"component count", {{code{{o1, u1}, 2}}, 2}, "a link of 2 components holds 1"},

@@ -15,9 +15,8 @@
 namespace {
 
 class GenCodes : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         initcrossings(5000);
         codeoptions.reset();
     }
@@ -28,8 +27,7 @@ protected:
 // every order of the 2sz passages: a class is identified by the least of its renumbered
 // forms over the allowed rotations and reversal, with lexicographic order on
 // (crossing, position) pairs.  Nothing of the code under test is used.
-std::size_t bruteforceclasses(int sz, bool cyclic, bool reversible)
-{
+std::size_t bruteforceclasses(int sz, bool cyclic, bool reversible) {
     using seq = std::vector<std::pair<int, int>>; // (crossing, position)
     auto renumber = [](seq s) {
         std::vector<int> to(s.size(), -1);
@@ -72,8 +70,7 @@ std::size_t bruteforceclasses(int sz, bool cyclic, bool reversible)
     return classes.size();
 }
 
-TEST_F(GenCodes, CountsMatchABruteForceOverAllCodes)
-{
+TEST_F(GenCodes, CountsMatchABruteForceOverAllCodes) {
     for (int cyclic = 0; cyclic <= 1; ++cyclic)
         for (int reversible = 0; reversible <= 1; ++reversible) {
             codeoptions.cyclic = cyclic;
@@ -90,7 +87,7 @@ TEST_F(GenCodes, CountsMatchABruteForceOverAllCodes)
                     EXPECT_EQ(compare(first(codes[i]), codes[i]), 0);
                     for (codeelem v : codes[i].code)
                         EXPECT_EQ(v % 3, 1u); // unsigned
-                    if (i > 0) { // increasing, hence also distinct
+                    if (i > 0) {              // increasing, hence also distinct
                         EXPECT_LT(compare2(codes[i - 1], codes[i], 0), 0);
                     }
                     // Every member of the class has this code as its canonical form.
@@ -112,8 +109,7 @@ TEST_F(GenCodes, CountsMatchABruteForceOverAllCodes)
     EXPECT_EQ(gencodes(1, count).size(), 0u); // O1U1 is a loop
 }
 
-TEST_F(GenCodes, FindInASortedList)
-{
+TEST_F(GenCodes, FindInASortedList) {
     codeoptions.cyclic = 1;
     std::size_t count = 0;
     const std::vector<code> list = gencodes(5, count);
@@ -139,8 +135,7 @@ TEST_F(GenCodes, FindInASortedList)
     EXPECT_EQ(find(parsecode("O1-U2-O3-U1-O2-U3-"), list, 0, size), -1);
 }
 
-TEST_F(GenCodes, OrderAndRenumbering)
-{
+TEST_F(GenCodes, OrderAndRenumbering) {
     const code neg = parsecode("O1-U2-O3-U1-O2-U3-");
     const code pos = parsecode("O1+U2+O3+U1+O2+U3+");
     EXPECT_EQ(compare2(neg, pos, 0), 0);
@@ -156,8 +151,7 @@ TEST_F(GenCodes, OrderAndRenumbering)
     EXPECT_EQ(sprintcode(firstrot(parsecode("U1-O2-U3-O1-U2-O3-"))), "O1-U2-O3-U1-O2-U3-");
 }
 
-TEST_F(GenCodes, CanonicalFormUnderTheOptions)
-{
+TEST_F(GenCodes, CanonicalFormUnderTheOptions) {
     struct Case {
         const char* text;
         int cyclic, reversible;
@@ -187,8 +181,7 @@ TEST_F(GenCodes, CanonicalFormUnderTheOptions)
     }
 }
 
-TEST_F(GenCodes, SimplifyRemovesLoops)
-{
+TEST_F(GenCodes, SimplifyRemovesLoops) {
     struct Case {
         const char* text;
         int cyclic;
@@ -215,12 +208,12 @@ TEST_F(GenCodes, SimplifyRemovesLoops)
     }
 }
 
-TEST_F(GenCodes, SignedCodesByIndex)
-{
+TEST_F(GenCodes, SignedCodesByIndex) {
     knot range = 0;
     const std::vector<code> all = genallcodes(3, range);
     std::size_t c0 = 0, c2 = 0, c3 = 0;
-    const std::size_t n0 = gencodes(0, c0).size(), n2 = gencodes(2, c2).size(), n3 = gencodes(3, c3).size();
+    const std::size_t n0 = gencodes(0, c0).size(), n2 = gencodes(2, c2).size(),
+                      n3 = gencodes(3, c3).size();
     ASSERT_EQ(all.size(), n0 + n2 + n3);
     EXPECT_EQ(range, static_cast<knot>(all.size()) * 8);
 
@@ -250,8 +243,7 @@ TEST_F(GenCodes, SignedCodesByIndex)
     EXPECT_THROW(getcode(all, 3, range), BadInput);
 }
 
-TEST_F(GenCodes, ListFullEndsTheEnumerationWithTheMessage)
-{
+TEST_F(GenCodes, ListFullEndsTheEnumerationWithTheMessage) {
     std::size_t all = 0;
     const std::vector<code> every = gencodes(4, all);
     ASSERT_GT(all, 3u);

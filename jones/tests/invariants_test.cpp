@@ -20,11 +20,9 @@
 
 namespace {
 
-
 // The non-zero coefficients of p keyed by (power of s, power of t): equality of values,
 // whatever the windows.
-std::map<std::pair<long, long>, coeff> coeffmap(const twopoly& p)
-{
+std::map<std::pair<long, long>, coeff> coeffmap(const twopoly& p) {
     std::map<std::pair<long, long>, coeff> out;
     for (std::size_t i = 0; i < p.terms.size(); ++i)
         for (std::size_t j = 0; j < p.terms[i].coeffs.size(); ++j)
@@ -34,14 +32,12 @@ std::map<std::pair<long, long>, coeff> coeffmap(const twopoly& p)
     return out;
 }
 
-bool iszerotwo(const twopoly& p)
-{
+bool iszerotwo(const twopoly& p) {
     return coeffmap(p).empty();
 }
 
 // A code with every crossing mirrored: over and under exchanged, signs negated.
-code mirrorcode(code c)
-{
+code mirrorcode(code c) {
     for (codeelem& v : c.code) {
         const codeelem cr = v / 6, p = (v % 6) / 3, s = v % 3;
         v = 6 * cr + 3 * (1 - p) + (2 - s);
@@ -50,17 +46,15 @@ code mirrorcode(code c)
 }
 
 class Invariants : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         initcrossings(5000);
         initpascal(5200);
     }
 };
 
 // Up to 9 crossings the recursive bracket (2^9 leaves) stays fast under sanitisers.
-TEST_F(Invariants, JonesRoutesGiveTheCensusPolynomial)
-{
+TEST_F(Invariants, JonesRoutesGiveTheCensusPolynomial) {
     const auto rows = testsupport::censusUpTo(9);
     ASSERT_EQ(rows.size(), 84u); // 1 + 1 + 2 + 3 + 7 + 21 + 49 prime knots
     for (const testsupport::CensusRow& r : rows) {
@@ -75,8 +69,7 @@ TEST_F(Invariants, JonesRoutesGiveTheCensusPolynomial)
     EXPECT_EQ(plainpoly(jonespoly(parsecode(""))), "+1");
 }
 
-TEST_F(Invariants, BracketOfLinks)
-{
+TEST_F(Invariants, BracketOfLinks) {
     const codeelem o1p = makeelem(0, position::O, 1), u1p = makeelem(0, position::U, 1);
     const codeelem o2p = makeelem(1, position::O, 1), u2p = makeelem(1, position::U, 1);
     struct Case {
@@ -105,12 +98,13 @@ TEST_F(Invariants, BracketOfLinks)
         EXPECT_EQ(plainpoly(bracket(c.l, c.k)), c.bracket);
     }
     // Split the Hopf diagram from a third circle: one more factor -A^2 - A^-2.
-    struct link three{{code{{o1p, u2p}, 2}, code{{u1p, o2p}, 2}, code{{}, 0}}, 3};
+    struct link three {
+        {code{{o1p, u2p}, 2}, code{{u1p, o2p}, 2}, code{{}, 0}}, 3
+    };
     EXPECT_EQ(plainpoly(bracket(three, 0)), "+A^-6+A^-2+A^2+A^6");
 }
 
-TEST_F(Invariants, BracketRejectsWhatItCannotResolve)
-{
+TEST_F(Invariants, BracketRejectsWhatItCannotResolve) {
     const codeelem o1p = makeelem(0, position::O, 1), u1p = makeelem(0, position::U, 1);
     struct Case {
         const char* name;
@@ -135,8 +129,7 @@ TEST_F(Invariants, BracketRejectsWhatItCannotResolve)
     }
 }
 
-TEST_F(Invariants, JinvarCountsEvenDistances)
-{
+TEST_F(Invariants, JinvarCountsEvenDistances) {
     for (const testsupport::CensusRow& r : testsupport::censusUpTo(11)) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(Jinvar(parsecode(r.gauss)), 0);
@@ -146,10 +139,8 @@ TEST_F(Invariants, JinvarCountsEvenDistances)
         std::int32_t j;
     };
     const Case cases[] = {
-        {"O1+O2+U1+U2+", 2},  // both crossings two places apart
-        {"O1-O2-U1-U2-", -2},
-        {"O1+O2-U1+U2-", 0},
-        {"O1+O2+U2+U1+", 0},  // distances 3 and 1
+        {"O1+O2+U1+U2+", 2}, // both crossings two places apart
+        {"O1-O2-U1-U2-", -2},      {"O1+O2-U1+U2-", 0}, {"O1+O2+U2+U1+", 0}, // distances 3 and 1
         {"O1+O2-U1+O3+U2-U3+", 2}, // crossing 2 (distance 3, negative) does not count
     };
     for (const Case& c : cases) {
@@ -158,8 +149,7 @@ TEST_F(Invariants, JinvarCountsEvenDistances)
     }
 }
 
-TEST_F(Invariants, GeneralisedAlexanderOfTheVirtualTrefoil)
-{
+TEST_F(Invariants, GeneralisedAlexanderOfTheVirtualTrefoil) {
     // By hand (4 x 4 relations): (1 - s)(1 - t)(1 - st)
     //   = (1 - s) + (s^2 - 1) t + (s - s^2) t^2.
     const twopoly expected{{poly({1, -1}, 0), poly({-1, 0, 1}, 0), poly({1, -1}, 1)}, 0};
@@ -171,11 +161,11 @@ TEST_F(Invariants, GeneralisedAlexanderOfTheVirtualTrefoil)
     EXPECT_EQ(comparetwopoly(genalexander(parsecode("O1-O2-U1-U2-")), genalexhmirror(expected)), 0);
 }
 
-TEST_F(Invariants, GeneralisedAlexanderFromCodeAndFromPDAgree)
-{
+TEST_F(Invariants, GeneralisedAlexanderFromCodeAndFromPDAgree) {
     const char* codes[] = {
-        "O1+O2+U1+U2+", "O1-O2+U1-U2+", "O1+O2+O3+U1+U2+U3+", "O1+O2-U3+U1+O3+U2-",
-        "O1-U2+O3-U1-O2+U3-", "O1+U2+O3-U4-O2+U1+O4-U3-", "O1+O2+U1+O3-U2+U3-",
+        "O1+O2+U1+U2+",       "O1-O2+U1-U2+",       "O1+O2+O3+U1+U2+U3+",
+        "O1+O2-U3+U1+O3+U2-", "O1-U2+O3-U1-O2+U3-", "O1+U2+O3-U4-O2+U1+O4-U3-",
+        "O1+O2+U1+O3-U2+U3-",
     };
     for (const char* text : codes) {
         SCOPED_TRACE(text);
@@ -188,8 +178,7 @@ TEST_F(Invariants, GeneralisedAlexanderFromCodeAndFromPDAgree)
 }
 
 // The relations of a classical diagram are dependent: the determinant vanishes.
-TEST_F(Invariants, GeneralisedAlexanderVanishesOnClassicalKnots)
-{
+TEST_F(Invariants, GeneralisedAlexanderVanishesOnClassicalKnots) {
     for (const testsupport::CensusRow& r : testsupport::censusUpTo(10)) {
         SCOPED_TRACE(r.name);
         const code c = parsecode(r.gauss);
@@ -198,8 +187,7 @@ TEST_F(Invariants, GeneralisedAlexanderVanishesOnClassicalKnots)
     }
 }
 
-TEST_F(Invariants, PgenalexanderRejectsBadPD)
-{
+TEST_F(Invariants, PgenalexanderRejectsBadPD) {
     struct Case {
         const char* pd;
         const char* message;
@@ -220,14 +208,15 @@ TEST_F(Invariants, PgenalexanderRejectsBadPD)
     }
 }
 
-TEST_F(Invariants, DeterminantAgreesWithThePermutationExpansion)
-{
+TEST_F(Invariants, DeterminantAgreesWithThePermutationExpansion) {
     const twopoly zero;
     const std::vector<twopoly> values = {
-        twopoly{{poly({-1}, 0)}, 0},          twopoly{{poly({1}, 1)}, 0},
-        twopoly{{poly({1}, 0)}, -1},          twopoly{{poly({1}, 0), poly({-1}, 1)}, 0},
+        twopoly{{poly({-1}, 0)}, 0},
+        twopoly{{poly({1}, 1)}, 0},
+        twopoly{{poly({1}, 0)}, -1},
+        twopoly{{poly({1}, 0), poly({-1}, 1)}, 0},
         twopoly{{poly({2, 0, 3}, -1)}, 2},
-        twopoly{{poly({0, 0}, 3)}, 1}, // zero by value, not by identity
+        twopoly{{poly({0, 0}, 3)}, 1},               // zero by value, not by identity
         twopoly{{poly({1}, 1), poly({0, 1}, 0)}, 0}, // s + s t: like powers of s in two terms
     };
     // By hand: [[s, -1], [1 - st, t^-1]] = s t^-1 + 1 - s t.
@@ -240,7 +229,8 @@ TEST_F(Invariants, DeterminantAgreesWithThePermutationExpansion)
     for (int m = 0; m <= 7; ++m)
         for (int trial = 0; trial < 6; ++trial) {
             SCOPED_TRACE("size " + std::to_string(m) + " trial " + std::to_string(trial));
-            twomatrix a(static_cast<std::size_t>(m), std::vector<const twopoly*>(static_cast<std::size_t>(m), &zero));
+            twomatrix a(static_cast<std::size_t>(m),
+                        std::vector<const twopoly*>(static_cast<std::size_t>(m), &zero));
             for (auto& row : a)
                 for (auto& e : row)
                     if (rng() % 2 == 0)
@@ -255,8 +245,7 @@ TEST_F(Invariants, DeterminantAgreesWithThePermutationExpansion)
     EXPECT_THROW(det(twomatrix{{&low, &high}, {&values[0], &values[0]}}, 2, &zero), LimitError);
 }
 
-TEST_F(Invariants, MirrorsAreInvolutions)
-{
+TEST_F(Invariants, MirrorsAreInvolutions) {
     // s^2 t + 3 s^-1 t^-2 - 5, with windows that do not line up.
     const twopoly p{{poly({3, 0, 0}, -1), poly({0}, 4), poly({-5, 0, 0}, 0), poly({0, 1}, 1)}, -2};
     const std::map<std::pair<long, long>, coeff> hm{{{-2, -1}, 1}, {{1, 2}, 3}, {{0, 0}, -5}};

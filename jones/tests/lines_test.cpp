@@ -16,8 +16,8 @@ namespace {
 
 // What the reading loops do with each line: the text of a line, "<too long>" for one
 // past the bound (then skipped), nothing more at the end.
-std::vector<std::string> readall(std::istream& in, std::size_t maxbytes, std::size_t* mostheld = nullptr)
-{
+std::vector<std::string> readall(std::istream& in, std::size_t maxbytes,
+                                 std::size_t* mostheld = nullptr) {
     std::vector<std::string> got;
     std::string line;
     for (;;) {
@@ -35,8 +35,7 @@ std::vector<std::string> readall(std::istream& in, std::size_t maxbytes, std::si
     }
 }
 
-TEST(Readline, BoundOnOneLine)
-{
+TEST(Readline, BoundOnOneLine) {
     const std::string eight(8, 'x'), nine(9, 'y');
     struct Case {
         const char* name;
@@ -58,8 +57,7 @@ TEST(Readline, BoundOnOneLine)
     }
 }
 
-TEST(Readline, OverlongLineIsNeverHeld)
-{
+TEST(Readline, OverlongLineIsNeverHeld) {
     // A 4 MiB line under a 64 KiB bound: the reader never holds more than the bound, and
     // the line after it is read whole.
     const std::size_t bound = std::size_t{64} << 10;
@@ -73,15 +71,13 @@ TEST(Readline, OverlongLineIsNeverHeld)
 struct Fd {
     int fd;
     explicit Fd(int f) : fd(f) {}
-    ~Fd()
-    {
+    ~Fd() {
         if (fd >= 0)
             ::close(fd);
     }
 };
 
-TEST(FdBufs, WrittenLinesReadBack)
-{
+TEST(FdBufs, WrittenLinesReadBack) {
     char name[] = "/tmp/linestestXXXXXX";
     const int w = ::mkstemp(name);
     ASSERT_GE(w, 0);
@@ -106,8 +102,7 @@ TEST(FdBufs, WrittenLinesReadBack)
     EXPECT_EQ(lines.back(), "line 19999");
 }
 
-TEST(FdBufs, FullDeviceIsAnError)
-{
+TEST(FdBufs, FullDeviceIsAnError) {
     Fd w(::open("/dev/full", O_WRONLY));
     ASSERT_GE(w.fd, 0);
     FdOutBuf buf(w.fd);
@@ -133,8 +128,7 @@ TEST(FdBufs, FullDeviceIsAnError)
     EXPECT_EQ(buf2.error(), ENOSPC);
 }
 
-TEST(FdBufs, DirectoryIsAReadErrorNotTheEnd)
-{
+TEST(FdBufs, DirectoryIsAReadErrorNotTheEnd) {
     Fd d(::open("/tmp", O_RDONLY | O_DIRECTORY));
     ASSERT_GE(d.fd, 0);
     FdInBuf buf(d.fd);

@@ -11,8 +11,7 @@ namespace {
 
 using X = std::array<std::int32_t, 4>;
 
-TEST(PD, LocateCodeInLine)
-{
+TEST(PD, LocateCodeInLine) {
     struct Case {
         const char* line;
         std::size_t at;
@@ -36,11 +35,11 @@ TEST(PD, LocateCodeInLine)
     }
 }
 
-TEST(PD, ParseForms)
-{
+TEST(PD, ParseForms) {
     const std::vector<X> trefoil = {{0, 3, 1, 4}, {2, 5, 3, 0}, {4, 1, 5, 2}};
-    for (const char* text : {"PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]", "X[1,4,2,5] X[3,6,4,1] X[5,2,6,3]",
-                             "x[1 4 2 5]x[3 6 4 1]x[5 2 6 3]", "3_1 X[1,4,2,5] X[3,-6,4,1]] X[5,2,6,3"}) {
+    for (const char* text :
+         {"PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]", "X[1,4,2,5] X[3,6,4,1] X[5,2,6,3]",
+          "x[1 4 2 5]x[3 6 4 1]x[5 2 6 3]", "3_1 X[1,4,2,5] X[3,-6,4,1]] X[5,2,6,3"}) {
         SCOPED_TRACE(text);
         const PD p = parsePD(text);
         EXPECT_EQ(p.n, 3);
@@ -50,8 +49,7 @@ TEST(PD, ParseForms)
     EXPECT_EQ(parsePD("]").n, 0);
 }
 
-TEST(PD, PrintForms)
-{
+TEST(PD, PrintForms) {
     const PD p = parsePD("X[1,4,2,5] X[3,6,4,1] X[5,2,6,3]");
     EXPECT_EQ(sprintPD(p), "X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]");
     std::ostringstream out;
@@ -67,8 +65,7 @@ TEST(PD, PrintForms)
     EXPECT_TRUE(q.crossings.empty());
 }
 
-TEST(PD, BadCodes)
-{
+TEST(PD, BadCodes) {
     struct Case {
         const char* text;
         const char* message;
@@ -112,8 +109,7 @@ TEST(PD, BadCodes)
     EXPECT_NO_THROW(checkPD(PD{}));
 }
 
-TEST(PD, CrossingSign)
-{
+TEST(PD, CrossingSign) {
     struct Case {
         const char* code;
         int sign;
@@ -135,8 +131,7 @@ TEST(PD, CrossingSign)
 
 // Whole codes: the directions come from the under-strands, whatever the labels say.
 // Expected signs by hand: follow each component from an edge at position 0.
-TEST(PD, DirectionsFromUnderStrands)
-{
+TEST(PD, DirectionsFromUnderStrands) {
     struct Case {
         const char* code;
         std::vector<std::int8_t> signs;
@@ -176,19 +171,21 @@ TEST(PD, DirectionsFromUnderStrands)
     EXPECT_TRUE(pdsigns(PD{}).empty());
 }
 
-TEST(PD, DirectionsThatContradict)
-{
+TEST(PD, DirectionsThatContradict) {
     struct Case {
         const char* code;
         const char* message;
     };
     const Case cases[] = {
         // Edge 1 enters at both of its ends.
-        {"X[1,2,3,4] X[1,4,3,2]", "pdsigns: the component of label 1 passes under crossings 1 and 2 in opposite directions"},
+        {"X[1,2,3,4] X[1,4,3,2]",
+         "pdsigns: the component of label 1 passes under crossings 1 and 2 in opposite directions"},
         // The trefoil with crossing 2 turned by two positions: its under-strand runs 4 -> 3.
-        {"X[1,4,2,5] X[4,1,3,6] X[5,2,6,3]", "pdsigns: the component of label 1 passes under crossings 1 and 2 in opposite directions"},
+        {"X[1,4,2,5] X[4,1,3,6] X[5,2,6,3]",
+         "pdsigns: the component of label 1 passes under crossings 1 and 2 in opposite directions"},
         // A sound first component (the curl), then a contradicting one.
-        {"X[1,1,2,2] X[3,5,4,6] X[3,6,4,5]", "pdsigns: the component of label 3 passes under crossings 2 and 3 in opposite directions"},
+        {"X[1,1,2,2] X[3,5,4,6] X[3,6,4,5]",
+         "pdsigns: the component of label 3 passes under crossings 2 and 3 in opposite directions"},
         // Labels that do not pair up are checkPD's to report.
         {"X[1,1,2,3] X[2,4,4,4]", "checkPD: label 3 occurs once, expected exactly twice"},
     };

@@ -53,8 +53,8 @@ TEST(Census, EveryKnotMatchesItsRow) {
     ASSERT_EQ(census.size(), 801U);
     std::string out;
     int status = -99;
-    const std::string results =
-        polytest::run_on_text(read_file(std::string(KNOT_DATA_DIR) + "/knots-upto-11.poly"), &out, {}, &status);
+    const std::string results = polytest::run_on_text(
+        read_file(std::string(KNOT_DATA_DIR) + "/knots-upto-11.poly"), &out, {}, &status);
     EXPECT_EQ(status, 0);
     const std::vector<polytest::Record> records = polytest::parse_results(results);
     ASSERT_EQ(records.size(), census.size());
@@ -74,7 +74,8 @@ TEST(Census, EveryKnotMatchesItsRow) {
             expected_x[e / 2] = c;
         }
         EXPECT_EQ(polytest::text_to_poly(rec.jones, 1), expected_x);
-        EXPECT_EQ(polytest::text_to_poly(rec.alexander, 1), alexander_of(polytest::parse_homfly_lm(row.homfly_lm)));
+        EXPECT_EQ(polytest::text_to_poly(rec.alexander, 1),
+                  alexander_of(polytest::parse_homfly_lm(row.homfly_lm)));
 
         // The values of V(t) = sum v_q t^q at t = 1 (second derivative), -1, i, e^(i pi/3).
         long long d2 = 0;

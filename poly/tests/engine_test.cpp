@@ -56,7 +56,8 @@ TEST(Links, JonesLineIsTheTrueSubstitution) {
         SCOPED_TRACE(c.name);
         const polytest::BraidLink link = polytest::braid_closure(c.strands, c.word);
         ASSERT_EQ(link.components, c.components);
-        const auto records = polytest::parse_results(polytest::run_on_text("link\n" + link.knot_file_block));
+        const auto records =
+            polytest::parse_results(polytest::run_on_text("link\n" + link.knot_file_block));
         ASSERT_EQ(records.size(), 1U);
         EXPECT_EQ(polytest::text_to_poly(records[0].jones, c.components), expected_jones_x(link));
     }
@@ -84,9 +85,11 @@ TEST(Knots, RandomBraidClosuresMatchTheBracket) {
             continue;
         }
         SCOPED_TRACE(::testing::PrintToString(word));
-        const auto records = polytest::parse_results(polytest::run_on_text("k\n" + link.knot_file_block));
+        const auto records =
+            polytest::parse_results(polytest::run_on_text("k\n" + link.knot_file_block));
         ASSERT_EQ(records.size(), 1U);
-        EXPECT_EQ(polytest::text_to_poly(records[0].jones, link.components), expected_jones_x(link));
+        EXPECT_EQ(polytest::text_to_poly(records[0].jones, link.components),
+                  expected_jones_x(link));
         knots += link.components == 1;
     }
 }
@@ -109,7 +112,9 @@ TEST(Engine, SmallDiagramsByHand) {
         // Negative Hopf link: l <-> l^-1.
         {"Hopf -", "h\n1-2d2c2b2a\n2-1d1c1b1a\n\n", {{{1, -1}, 1}, {{3, -1}, 1}, {{1, 1}, -1}}},
         // Negative trefoil: -l^4 - 2 l^2 + l^2 m^2.
-        {"trefoil -", "t\n1-2d2c3b3a\n2-3d3c1b1a\n3-1d1c2b2a\n\n", {{{4, 0}, -1}, {{2, 0}, -2}, {{2, 2}, 1}}},
+        {"trefoil -",
+         "t\n1-2d2c3b3a\n2-3d3c1b1a\n3-1d1c2b2a\n\n",
+         {{{4, 0}, -1}, {{2, 0}, -2}, {{2, 2}, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +184,8 @@ TEST(Checkpoint, ResumeGivesTheUninterruptedResults) {
             // stored polynomials and the trailer follow this body.
             const std::vector<std::uint8_t> r = polytest::restart_body(*io.restart);
             const std::size_t records_end = 100 + 8 * static_cast<std::size_t>(r[94]);
-            const std::size_t stack = r[records_end + 6] | (static_cast<std::size_t>(r[records_end + 7]) << 8);
+            const std::size_t stack =
+                r[records_end + 6] | (static_cast<std::size_t>(r[records_end + 7]) << 8);
             const std::size_t plain_size = records_end + 8 + stack + 4 * 120 + 4 * 14640;
             ASSERT_TRUE(r.size() == plain_size || r.size() == plain_size + 12 * 14640);
             saw_wide = saw_wide || r.size() != plain_size;
@@ -223,8 +229,8 @@ TEST(Engine, JonesAtMinusOneIsPrintedExactly) {
     for (int i = 0; i < 11; ++i) {
         word.insert(word.end(), {1, -2});
     }
-    const auto records =
-        polytest::parse_results(polytest::run_on_text("alt\n" + polytest::braid_closure(3, word).knot_file_block + "\n"));
+    const auto records = polytest::parse_results(
+        polytest::run_on_text("alt\n" + polytest::braid_closure(3, word).knot_file_block + "\n"));
     ASSERT_EQ(records.size(), 1U);
     EXPECT_EQ(records[0].vals[1], 39601);
 }
@@ -306,8 +312,7 @@ TEST(Memory, EveryFailedAllocationEndsCleanly) {
 }
 
 // Runs body in a fresh temporary directory made the current one.
-template <class Body>
-void in_temporary_directory(Body body) {
+template <class Body> void in_temporary_directory(Body body) {
     const std::filesystem::path old = std::filesystem::current_path();
     char name[] = "/tmp/poly-results-XXXXXX";
     ASSERT_NE(::mkdtemp(name), nullptr);
@@ -374,14 +379,17 @@ TEST(Checkpoint, DamagedRestartFilesAreRefused) {
     };
     std::vector<Damage> cases;
     cases.push_back({"empty", {}});
-    cases.push_back({"cut in the header", std::vector<std::uint8_t>(good.begin(), good.begin() + 50)});
-    cases.push_back({"cut in the triangle", std::vector<std::uint8_t>(good.begin(), good.end() - 7)});
+    cases.push_back(
+        {"cut in the header", std::vector<std::uint8_t>(good.begin(), good.begin() + 50)});
+    cases.push_back(
+        {"cut in the triangle", std::vector<std::uint8_t>(good.begin(), good.end() - 7)});
     cases.push_back({"one byte too many", good});
     cases.back().bytes.push_back(0);
     cases.push_back({"neighbour out of range", good});
     cases.back().bytes[records] = 119;
     cases.push_back({"one-sided link", good});
-    cases.back().bytes[records + 2] = static_cast<std::uint8_t>((cases.back().bytes[records + 2] + 1) % good[94]);
+    cases.back().bytes[records + 2] =
+        static_cast<std::uint8_t>((cases.back().bytes[records + 2] + 1) % good[94]);
     cases.push_back({"reserved field set", good});
     cases.back().bytes[records + 8 * good[94] + 3] = 1;
     // Factor counters (unknots, clasps) beyond what any evaluation of 120 crossings makes.

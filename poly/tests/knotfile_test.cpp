@@ -35,7 +35,8 @@ class PieceIo : public polytest::MemoryIo {
   private:
     class EndingSource : public polycalc::KnotSource {
       public:
-        EndingSource(std::string text, ReadStatus ending) : text_(std::move(text), 5), ending_(ending) {}
+        EndingSource(std::string text, ReadStatus ending)
+            : text_(std::move(text), 5), ending_(ending) {}
         ReadResult read(std::span<char> into) override {
             const ReadResult r = text_.read(into);
             return r.status == ReadStatus::End ? ReadResult{ending_, 0} : r;
@@ -112,7 +113,8 @@ TEST(KnotFileReading, LinesLongerThanTheLimitAreRefused) {
     };
     const std::vector<Case> cases = {
         {"a title of the limit", limit + "\n" + kTrefoil.substr(8), long_title_record, ""},
-        {"a title of the limit with CR LF", limit + "\r\n" + kTrefoil.substr(8), long_title_record, ""},
+        {"a title of the limit with CR LF", limit + "\r\n" + kTrefoil.substr(8), long_title_record,
+         ""},
         {"a title one over the limit", limit + "x\n" + kTrefoil.substr(8), "",
          "line 1 of k is longer than 65536 characters, skipping file\n"},
         {"a long line in the second block", kTrefoil + limit + "x\n" + kTrefoil, record, too_long},
@@ -148,7 +150,8 @@ TEST(KnotFileReading, AReadErrorOrAnInterruptStopsTheFile) {
         const Outcome r = run(io, {"k", "t", "missing"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.results, record + record);
-        EXPECT_NE(r.out.find("\ncannot read k: Input/output error, skipping file\nH-polynomial\n"), std::string::npos)
+        EXPECT_NE(r.out.find("\ncannot read k: Input/output error, skipping file\nH-polynomial\n"),
+                  std::string::npos)
             << r.out;
     }
     {

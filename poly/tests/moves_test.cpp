@@ -38,7 +38,8 @@ bool links_consistent(const polycalc::Diagram& d) {
         for (int slot = 0; slot < 8; slot += 2) {
             const polycalc::Link l = d.at(i, slot);
             if (l.nb < 0 || l.nb >= d.ncross ||
-                !(d.at(l.nb, l.slot) == polycalc::Link{static_cast<std::int8_t>(i), static_cast<std::uint8_t>(slot)})) {
+                !(d.at(l.nb, l.slot) ==
+                  polycalc::Link{static_cast<std::int8_t>(i), static_cast<std::uint8_t>(slot)})) {
                 return false;
             }
         }
@@ -56,7 +57,8 @@ bool diagram_sound(const polycalc::Diagram& d) {
         for (int slot = 0; slot < 8; slot += 2) {
             const bool exit = slot == polycalc::kSlotA || slot == polycalc::exit_slot(d.code(i));
             const polycalc::Link l = d.at(i, slot);
-            const bool far_exit = l.slot == polycalc::kSlotA || l.slot == polycalc::exit_slot(d.code(l.nb));
+            const bool far_exit =
+                l.slot == polycalc::kSlotA || l.slot == polycalc::exit_slot(d.code(l.nb));
             if (exit == far_exit) {
                 return false;
             }
@@ -130,11 +132,11 @@ std::string random_braid_block(std::mt19937& rng, int strands, int length, int p
 // Even rounds a loose braid closure of 3-5 strands and 8-17 crossings
 // (positive_in_three: how many of three generators are positive), odd rounds a census
 // diagram with a third of its crossings switched.
-void load_loose_diagram(polycalc::PolyState& s, std::mt19937& rng, const std::vector<std::string>& census, bool braid,
-                        int positive_in_three) {
+void load_loose_diagram(polycalc::PolyState& s, std::mt19937& rng,
+                        const std::vector<std::string>& census, bool braid, int positive_in_three) {
     if (braid) {
-        load(s, random_braid_block(rng, 3 + static_cast<int>(rng() % 3), 8 + static_cast<int>(rng() % 10),
-                                   positive_in_three));
+        load(s, random_braid_block(rng, 3 + static_cast<int>(rng() % 3),
+                                   8 + static_cast<int>(rng() % 10), positive_in_three));
         return;
     }
     load(s, census[rng() % census.size()]);
@@ -160,10 +162,10 @@ TEST(Moves, FixturesWhereEachMoveApplies) {
         const char* name;
         int strands;
         std::vector<int> word;
-        int removed;  // crossings the first move removes
-        int unknots;  // counters after it
+        int removed; // crossings the first move removes
+        int unknots; // counters after it
         int pos_clasps;
-        Laurent2 h;   // H of the whole diagram, by hand
+        Laurent2 h; // H of the whole diagram, by hand
     };
     const std::vector<Case> cases = {
         // The trefoil sigma1^3 with a third strand that only kinks once (sigma2): a curl.

@@ -26,12 +26,24 @@ void* counted_allocation(std::size_t size) {
 
 } // namespace
 
-void* operator new(std::size_t size) { return counted_allocation(size); }
-void* operator new[](std::size_t size) { return counted_allocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return counted_allocation(size);
+}
+void* operator new[](std::size_t size) {
+    return counted_allocation(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace polytest {
 
@@ -41,7 +53,9 @@ void fail_allocations(long n, long burst) {
     fail_burst = burst;
 }
 
-long allocations_counted() { return counted; }
+long allocations_counted() {
+    return counted;
+}
 
 void trim(Laurent& p) {
     std::erase_if(p, [](const auto& kv) { return kv.second == 0; });
@@ -124,7 +138,8 @@ Laurent2 rows_to_poly(const std::vector<std::string>& rows, int m_of_first_row) 
         if (static_cast<int>(i) == zero_row) {
             row = row.substr(1, row.size() - 2);
         }
-        const int m = zero_row >= 0 ? static_cast<int>(i) - zero_row : m_of_first_row + static_cast<int>(i);
+        const int m =
+            zero_row >= 0 ? static_cast<int>(i) - zero_row : m_of_first_row + static_cast<int>(i);
         const std::vector<std::string> t = tokens(row);
         int centre = -1;
         for (std::size_t k = 0; k < t.size(); ++k) {
@@ -268,13 +283,15 @@ BraidLink braid_closure(int strands, const std::vector<int>& word) {
     std::vector<int> perm(static_cast<std::size_t>(strands));
     std::iota(perm.begin(), perm.end(), 0);
     for (int g : word) {
-        std::swap(perm[static_cast<std::size_t>(std::abs(g) - 1)], perm[static_cast<std::size_t>(std::abs(g))]);
+        std::swap(perm[static_cast<std::size_t>(std::abs(g) - 1)],
+                  perm[static_cast<std::size_t>(std::abs(g))]);
     }
     std::vector<bool> seen(static_cast<std::size_t>(strands));
     for (int s = 0; s < strands; ++s) {
         if (!seen[static_cast<std::size_t>(s)]) {
             ++out.components;
-            for (int t = s; !seen[static_cast<std::size_t>(t)]; t = perm[static_cast<std::size_t>(t)]) {
+            for (int t = s; !seen[static_cast<std::size_t>(t)];
+                 t = perm[static_cast<std::size_t>(t)]) {
                 seen[static_cast<std::size_t>(t)] = true;
             }
         }
@@ -284,7 +301,8 @@ BraidLink braid_closure(int strands, const std::vector<int>& word) {
     const char letter_of_pd_position[4] = {'c', 'd', 'a', 'b'};
     for (std::size_t i = 0; i < out.pd.size(); ++i) {
         for (int q = 0; q < 4; ++q) {
-            ends[out.pd[i][static_cast<std::size_t>(q)]].emplace_back(static_cast<int>(i), letter_of_pd_position[q]);
+            ends[out.pd[i][static_cast<std::size_t>(q)]].emplace_back(static_cast<int>(i),
+                                                                      letter_of_pd_position[q]);
         }
     }
     std::ostringstream text;
@@ -318,7 +336,8 @@ Laurent multiply(const Laurent& a, const Laurent& b) {
 
 int find(std::vector<int>& parent, int x) {
     while (parent[static_cast<std::size_t>(x)] != x) {
-        x = parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+        x = parent[static_cast<std::size_t>(x)] =
+            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
     }
     return x;
 }
@@ -351,7 +370,9 @@ Laurent bracket_jones(const std::vector<std::array<int, 4>>& pd, const std::vect
         int a_count = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const auto& x = pd[i];
-            auto unite = [&](int p, int q) { parent[static_cast<std::size_t>(find(parent, p))] = find(parent, q); };
+            auto unite = [&](int p, int q) {
+                parent[static_cast<std::size_t>(find(parent, p))] = find(parent, q);
+            };
             if ((state >> i) & 1UL) {
                 unite(x[0], x[1]);
                 unite(x[2], x[3]);
@@ -390,8 +411,8 @@ Laurent bracket_jones(const std::vector<std::array<int, 4>>& pd, const std::vect
     return out;
 }
 
-std::string run_on_text(const std::string& text, std::string* stdout_text, polycalc::MoveOptions options,
-                        int* status) {
+std::string run_on_text(const std::string& text, std::string* stdout_text,
+                        polycalc::MoveOptions options, int* status) {
     MemoryIo io;
     io.knot_files["k"] = text;
     std::ostringstream out;
@@ -413,7 +434,8 @@ std::vector<std::uint8_t> restart_body(const std::vector<std::uint8_t>& file) {
     for (int k = 7; k >= 0; --k) {
         extension = (extension << 8) | file[file.size() - 16 + static_cast<std::size_t>(k)];
     }
-    return std::vector<std::uint8_t>(file.begin(), file.end() - 24 - static_cast<std::ptrdiff_t>(extension));
+    return std::vector<std::uint8_t>(file.begin(),
+                                     file.end() - 24 - static_cast<std::ptrdiff_t>(extension));
 }
 
 } // namespace polytest

@@ -75,20 +75,21 @@ reducer::Options callOptions(const Config& config) {
 namespace {
 
 class LinkProgram {
-public:
+  public:
     LinkProgram(const Config& config, const volatile std::sig_atomic_t& signalled)
         : config_(config), signalled_(signalled) {}
 
     int run(int argc, const char* const* argv);
     int run(MLLinkPtr link);
 
-private:
+  private:
     // Steps 3 to 5; the failure text when the installation failed, else nullptr.
     const char* serve();
     // Polls for signals; returns *done*.
     bool yield() {
         if (signalled_ != 0) {
-            if (!done_) stoppedBySignal_ = true;
+            if (!done_)
+                stoppedBySignal_ = true;
             done_ = true;
             abort_ = true;
         }
@@ -98,7 +99,8 @@ private:
     // signal and then close the link, and a wait that finds the end of the
     // stream returns it before taking the signal.
     void takePendingSignal() {
-        if (!config_.waitSignalMask) return;
+        if (!config_.waitSignalMask)
+            return;
         const timespec now{0, 0};
         ::ppoll(nullptr, 0, &now, &*config_.waitSignalMask);
         yield();
@@ -121,14 +123,15 @@ private:
     MLLinkPtr link_;
     bool abort_ = false;
     bool done_ = false;
-    bool endProgram_ = false;  // diagnostic build: a consistency check failed
-    bool stoppedBySignal_ = false;  // *done* came from a signal, not a message
+    bool endProgram_ = false;      // diagnostic build: a consistency check failed
+    bool stoppedBySignal_ = false; // *done* came from a signal, not a message
 };
 
 int LinkProgram::run(int argc, const char* const* argv) {
     // 1. The environment.
     MLEnvPtr env = MLInitialize();
-    if (!env) return done_ ? 0 : 1;
+    if (!env)
+        return done_ ? 0 : 1;
 
     // 2. The link.
     long err = MLEOK;
@@ -158,14 +161,16 @@ const char* LinkProgram::serve() {
     // 3. Yield function and message handler.
     MLSetYieldFunction(*link_, [this](MLLink&) { return yield(); });
     MLSetMessageHandler(*link_, [this](MLLink&, int message, int) { onMessage(message); });
-    if (config_.waitSignalMask) MLSetWaitSignalMask(*link_, *config_.waitSignalMask);
+    if (config_.waitSignalMask)
+        MLSetWaitSignalMask(*link_, *config_.waitSignalMask);
 
     // 4. Installation, then 5. the answer loop.
     const char* failure = install();
     if (failure == nullptr) {
         int result = answerLoop();
         while (result == RESUMEPKT && !endProgram_ && !done_) {
-            if (!refuseToBeAFrontEnd()) break;
+            if (!refuseToBeAFrontEnd())
+                break;
             result = answerLoop();
         }
     }
@@ -175,7 +180,8 @@ const char* LinkProgram::serve() {
 
 const char* LinkProgram::install() {
     MLLink& l = *link_;
-    if (!MLConnect(l)) return connectFailure;
+    if (!MLConnect(l))
+        return connectFailure;
     const auto* usage = reinterpret_cast<const unsigned char*>(usageDefinition);
     const bool sent = MLPutFunction(l, "DefineExternal", 3) && MLPutString(l, definePattern) &&
                       MLPutString(l, defineArguments) && MLPutInteger(l, functionNumber) &&
@@ -193,7 +199,8 @@ int LinkProgram::answerLoop() {
         // After a signal the packets already received are still read (MLReady
         // also takes the messages in front of them, so no yield after a
         // message gives up the read); any wait then gives up.
-        if (done_ && (!stoppedBySignal_ || !MLReady(*link_))) break;
+        if (done_ && (!stoppedBySignal_ || !MLReady(*link_)))
+            break;
         const int pkt = MLNextPacket(*link_);
         if (pkt != CALLPKT) {
             result = MLError(*link_) == MLEOK ? pkt : 0;
@@ -232,7 +239,8 @@ void LinkProgram::processCall() {
         unsigned polls = 0;
         options.abortCheck = [this, &polls] {
             // A link error here means the host has gone: stop.
-            if (++polls % 64 == 0 && !MLReady(*link_) && MLError(*link_) != MLEOK) return true;
+            if (++polls % 64 == 0 && !MLReady(*link_) && MLError(*link_) != MLEOK)
+                return true;
             yield();
             return abort_ || (config_.stopCall && config_.stopCall());
         };
@@ -287,14 +295,16 @@ bool LinkProgram::refuseToBeAFrontEnd() {
     MLFlush(l);
     for (;;) {
         const int pkt = MLNextPacket(l);
-        if (pkt == 0 && MLError(l) != MLEOK) break;
-        if (pkt == SUSPENDPKT) break;
+        if (pkt == 0 && MLError(l) != MLEOK)
+            break;
+        if (pkt == SUSPENDPKT)
+            break;
     }
     MLNewPacket(l);
     return MLError(l) == MLEOK;
 }
 
-}  // namespace
+} // namespace
 
 int runLinkProgram(int argc, const char* const* argv, const Config& config,
                    const volatile std::sig_atomic_t& signalled) {
@@ -302,9 +312,10 @@ int runLinkProgram(int argc, const char* const* argv, const Config& config,
     return program.run(argc, argv);
 }
 
-int runLinkProgram(MLLinkPtr link, const Config& config, const volatile std::sig_atomic_t& signalled) {
+int runLinkProgram(MLLinkPtr link, const Config& config,
+                   const volatile std::sig_atomic_t& signalled) {
     LinkProgram program(config, signalled);
     return program.run(std::move(link));
 }
 
-}  // namespace reduktlink
+} // namespace reduktlink

@@ -35,8 +35,8 @@ struct Config {
 struct Answer {
     enum class Kind { Text, Failed, Abort, EndProgram };
     Kind kind = Kind::Failed;
-    std::string text;    // Kind::Text: the result string
-    std::string report;  // Kind::EndProgram: the consistency report to print
+    std::string text;   // Kind::Text: the result string
+    std::string report; // Kind::EndProgram: the consistency report to print
 };
 
 // Maps a reducer outcome to the answer of the link program.
@@ -56,6 +56,7 @@ int runLinkProgram(int argc, const char* const* argv, const Config& config,
 
 // The same on a link opened by the caller (a memory link in the fuzz
 // harness): from the handlers and the installation on; closes the link.
-int runLinkProgram(MLLinkPtr link, const Config& config, const volatile std::sig_atomic_t& signalled);
+int runLinkProgram(MLLinkPtr link, const Config& config,
+                   const volatile std::sig_atomic_t& signalled);
 
-}  // namespace reduktlink
+} // namespace reduktlink

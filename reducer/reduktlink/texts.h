@@ -23,4 +23,4 @@ constexpr const char* openFailure = "reduktlink: cannot open the link: ";
 constexpr const char* connectFailure = "reduktlink: cannot connect: ";
 constexpr const char* installFailure = "reduktlink: cannot send the definitions: ";
 
-}  // namespace reduktlink
+} // namespace reduktlink

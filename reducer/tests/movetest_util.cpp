@@ -1,9 +1,9 @@
 #include "reducer/tests/movetest_util.h"
 
 #include "jones/bracket.h"
-#include "reducer/flype.h"
 #include "jones/laurent.h"
 #include "jones/pd.h"
+#include "reducer/flype.h"
 
 #include <cstdlib>
 #include <new>

@@ -53,11 +53,14 @@ Dt fromList(const std::vector<std::int32_t>& list) {
 
 std::vector<std::int32_t> toList(const Dt& d) {
     std::vector<std::int32_t> list{d.np() / 2, 0};
-    for (int i = 1; i < d.np(); i += 2) list.push_back(d.partner[i] * d.level[i]);
+    for (int i = 1; i < d.np(); i += 2)
+        list.push_back(d.partner[i] * d.level[i]);
     return list;
 }
 
-int cyc(int x, int np) { return ((x - 1) % np + np) % np + 1; }
+int cyc(int x, int np) {
+    return ((x - 1) % np + np) % np + 1;
+}
 
 // Point x becomes point x - r.
 Dt rotated(const Dt& d, int r) {
@@ -83,14 +86,16 @@ Dt reversed(const Dt& d) {
 
 Dt mirrored(const Dt& d) {
     Dt o = d;
-    for (auto& l : o.level) l = -l;
+    for (auto& l : o.level)
+        l = -l;
     return o;
 }
 
 // Inserts new points: for each entry x of `after` (ascending), one new point
 // right after old point x.  Returns the new numbers of the old points in
 // `num` and of the inserted ones in `added`.
-Dt inserted(const Dt& d, const std::vector<int>& after, std::vector<int>& num, std::vector<int>& added) {
+Dt inserted(const Dt& d, const std::vector<int>& after, std::vector<int>& num,
+            std::vector<int>& added) {
     const int np = d.np();
     num.assign(np + 1, 0);
     added.clear();
@@ -149,7 +154,9 @@ Dt withBigon(const Dt& d, int x, int level) {
     return o;
 }
 
-std::vector<std::int32_t> list(std::initializer_list<std::int32_t> v) { return v; }
+std::vector<std::int32_t> list(std::initializer_list<std::int32_t> v) {
+    return v;
+}
 
 // Every census diagram is minimal: the reducer must keep its crossing count,
 // answer with a canonical code (first entry positive), and give the same text
@@ -163,8 +170,9 @@ TEST(Census, MinimalDiagramsStayAndAnyCodeOfThemGivesOneResult) {
         ASSERT_FALSE(base.diagram.entries.empty());
         EXPECT_GT(base.diagram.entries[0], 0);
         const Dt d = fromList(k.dt);
-        const std::vector<Dt> variants{rotated(d, 1), rotated(d, d.np() / 2 + 1), rotated(d, d.np() - 2),
-                                       reversed(d), mirrored(rotated(reversed(d), 3))};
+        const std::vector<Dt> variants{rotated(d, 1), rotated(d, d.np() / 2 + 1),
+                                       rotated(d, d.np() - 2), reversed(d),
+                                       mirrored(rotated(reversed(d), 3))};
         for (std::size_t v = 0; v < variants.size(); ++v) {
             SCOPED_TRACE("variant " + std::to_string(v));
             EXPECT_EQ(runReducer(toList(variants[v])).resultText, base.resultText);
@@ -189,7 +197,8 @@ TEST(Census, AddedKinksAndBigonsAreRemoved) {
         // Any start point and direction, so that added crossings also sit
         // across points np and 1.
         d = rotated(d, std::uniform_int_distribution<int>(0, d.np() - 1)(rng));
-        if (rng() % 2) d = reversed(d);
+        if (rng() % 2)
+            d = reversed(d);
         const reducer::Outcome o = runReducer(toList(d));
         ASSERT_EQ(o.kind, OutcomeKind::Reduced) << o.report << o.message;
         EXPECT_EQ(o.diagram.crossings, k.crossings);
@@ -243,7 +252,8 @@ TEST(Census, LargestDiagramsComeBack) {
             const int level = rng() % 2 ? 1 : -1;
             d = (rng() % 3 != 0) ? withBigon(d, x, level) : withKink(d, x, level);
         }
-        if (d.np() / 2 > 49) continue;
+        if (d.np() / 2 > 49)
+            continue;
         d = rotated(d, std::uniform_int_distribution<int>(0, d.np() - 1)(rng));
         const reducer::Outcome o = runReducer(toList(d));
         ASSERT_EQ(o.kind, OutcomeKind::Reduced) << o.report << o.message;
@@ -255,7 +265,7 @@ struct TextCase {
     const char* name;
     std::vector<std::int32_t> list;
     OutcomeKind kind;
-    const char* text;  // resultText
+    const char* text; // resultText
 };
 
 // Small diagrams whose answers follow by hand.
@@ -266,7 +276,8 @@ TEST(Reduce, HandComputedResults) {
         // Trefoil 1-4, 3-6, 5-2 with a kink on points 7, 8 next to the wrap.
         {"kink at the end", list({4, 0, 4, 6, 2, 8}), OutcomeKind::Reduced, "{ 3     4   6   2}"},
         // The same diagram read from point 8 on: the kink joins points 8 and 1.
-        {"kink across np and 1", list({4, 0, -8, -6, -2, -4}), OutcomeKind::Reduced, "{ 3     4   6   2}"},
+        {"kink across np and 1", list({4, 0, -8, -6, -2, -4}), OutcomeKind::Reduced,
+         "{ 3     4   6   2}"},
         // Two alternating trefoils one after the other.
         {"trefoil # trefoil", list({6, 0, 4, 6, 2, 10, 12, 8}), OutcomeKind::ConnectedSum,
          "{ 3  1   4   6   2} { 3  1   4   6   2}"},
@@ -279,8 +290,8 @@ TEST(Reduce, HandComputedResults) {
         {"trivial summand # trefoil", list({7, 0, 4, 6, -8, 2, 12, 14, 10}), OutcomeKind::Reduced,
          "{ 3     4   6   2}"},
         // Trefoil then a mirrored figure-eight: factors made to start positive.
-        {"trefoil # figure-eight", list({7, 0, 4, 6, 2, -10, -12, -14, -8}), OutcomeKind::ConnectedSum,
-         "{ 3  1   4   6   2} { 4  1   4   6   8   2}"},
+        {"trefoil # figure-eight", list({7, 0, 4, 6, 2, -10, -12, -14, -8}),
+         OutcomeKind::ConnectedSum, "{ 3  1   4   6   2} { 4  1   4   6   8   2}"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +301,7 @@ TEST(Reduce, HandComputedResults) {
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -326,12 +337,11 @@ TEST(Consistency, ReportOfABrokenDiagram) {
         EXPECT_EQ(o.kind, OutcomeKind::ConsistencyFailure);
         EXPECT_EQ(o.procedure, 16);
         EXPECT_EQ(o.resultText, "");
-        EXPECT_EQ(o.report,
-                  "bug found; procedure  16, cknot=    0, lknot=    0\n"
-                  "   3   5   6   6   2   3\n"
-                  "   0   1  -1   1  -1   1\n"
-                  "ag\n"
-                  "   4   6   2\n");
+        EXPECT_EQ(o.report, "bug found; procedure  16, cknot=    0, lknot=    0\n"
+                            "   3   5   6   6   2   3\n"
+                            "   0   1  -1   1  -1   1\n"
+                            "ag\n"
+                            "   4   6   2\n");
     }
 }
 
@@ -352,10 +362,13 @@ TEST(Input, BadListsAreRefusedBeforeAnythingRuns) {
         {"zero entry", list({3, 0, 4, 0, 2}), "entry 2 (0) lies outside -6..-1, 1..6"},
         {"entry too large", list({3, 0, 4, 6, 8}), "entry 3 (8) lies outside -6..-1, 1..6"},
         {"entry too small", list({3, 0, -7, 6, 2}), "entry 1 (-7) lies outside -6..-1, 1..6"},
-        {"odd partner", list({3, 0, 3, 6, 2}), "entry 1 (3) is odd: odd point 1 needs an even partner"},
-        {"odd partner, negative", list({4, 0, 4, 6, -5, 2}), "entry 3 (-5) is odd: odd point 5 needs an even partner"},
+        {"odd partner", list({3, 0, 3, 6, 2}),
+         "entry 1 (3) is odd: odd point 1 needs an even partner"},
+        {"odd partner, negative", list({4, 0, 4, 6, -5, 2}),
+         "entry 3 (-5) is odd: odd point 5 needs an even partner"},
         {"partner given twice", list({3, 0, 4, 4, 2}), "entry 2 (4) repeats point 4 of entry 1"},
-        {"partner given twice, signs differ", list({4, 0, 4, 6, 8, -6}), "entry 4 (-6) repeats point 6 of entry 2"},
+        {"partner given twice, signs differ", list({4, 0, 4, 6, 8, -6}),
+         "entry 4 (-6) repeats point 6 of entry 2"},
     };
     for (const BadList& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,7 +399,8 @@ TEST(Input, CodesWithoutAPlanarRealisationAreRefused) {
         std::getline(row, dt, '\t');
         std::vector<std::int32_t> code;
         std::istringstream nums(dt);
-        for (std::int32_t v; nums >> v;) code.push_back(v);
+        for (std::int32_t v; nums >> v;)
+            code.push_back(v);
         SCOPED_TRACE(testing::Message() << kind << " " << dt);
         ++rows;
         const reducer::Outcome o = runReducer(code);
@@ -406,33 +420,46 @@ TEST(Input, CodesWithoutAPlanarRealisationAreRefused) {
 struct TextInput {
     const char* name;
     const char* text;
-    const char* error;  // empty when the text reads
+    const char* error; // empty when the text reads
     std::vector<std::int32_t> list;
 };
 
 TEST(Input, ReadingTheFileForm) {
     const TextInput cases[] = {
         {"plain", "3 0 4 6 2\n", "", list({3, 0, 4, 6, 2})},
-        {"spread over lines, trailing text ignored", " 3\n17\n\t-4 6\r\n2 junk", "", list({3, 17, -4, 6, 2})},
+        {"spread over lines, trailing text ignored", " 3\n17\n\t-4 6\r\n2 junk", "",
+         list({3, 17, -4, 6, 2})},
         {"empty", "", "the input ends before the crossing count", {}},
         {"word", "three 0 4 6 2", "the crossing count is not a decimal integer: \"three\"", {}},
         {"count out of range", "60 0", "the crossing count 60 lies outside 1..49", {}},
         {"missing entry", "3 0 4 6", "the input ends before entry 3 of 3", {}},
         {"broken entry", "3 0 4 6x 2", "entry 2 of 3 is not a decimal integer: \"6x\"", {}},
-        {"huge number", "3 0 4 99999999999 2",
-         "entry 2 of 3 lies outside -2147483648..2147483647: \"99999999999\"", {}},
+        {"huge number",
+         "3 0 4 99999999999 2",
+         "entry 2 of 3 lies outside -2147483648..2147483647: \"99999999999\"",
+         {}},
         // The 32-bit range: its ends are read, one beyond each end is refused.
-        {"range ends", "3 -2147483648 4 6 +2147483647", "", list({3, -2147483648, 4, 6, 2147483647})},
-        {"one below the range", "3 -2147483649 4 6 2",
-         "the identifier lies outside -2147483648..2147483647: \"-2147483649\"", {}},
-        {"one above the range", "3 0 4 6 2147483648",
-         "entry 3 of 3 lies outside -2147483648..2147483647: \"2147483648\"", {}},
+        {"range ends", "3 -2147483648 4 6 +2147483647", "",
+         list({3, -2147483648, 4, 6, 2147483647})},
+        {"one below the range",
+         "3 -2147483649 4 6 2",
+         "the identifier lies outside -2147483648..2147483647: \"-2147483649\"",
+         {}},
+        {"one above the range",
+         "3 0 4 6 2147483648",
+         "entry 3 of 3 lies outside -2147483648..2147483647: \"2147483648\"",
+         {}},
         // Words past 24 bytes are read whole, not split into two numbers.
-        {"leading zeros", "000000000000000000000000003 0 +000000000000000000000000004 -0000000000000000000000000006 2",
+        {"leading zeros",
+         "000000000000000000000000003 0 +000000000000000000000000004 -0000000000000000000000000006 "
+         "2",
          "", list({3, 0, 4, -6, 2})},
         {"two signs", "3 0 +-4 6 2", "entry 1 of 3 is not a decimal integer: \"+-4\"", {}},
         {"bare sign", "3 0 - 6 2", "entry 1 of 3 is not a decimal integer: \"-\"", {}},
-        {"unprintable bytes", "3 0 4 \x01\x7f 2", "entry 2 of 3 is not a decimal integer: \"??\"", {}},
+        {"unprintable bytes",
+         "3 0 4 \x01\x7f 2",
+         "entry 2 of 3 is not a decimal integer: \"??\"",
+         {}},
     };
     for (const TextInput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,7 +480,8 @@ class FailingBuffer : public std::stringbuf {
   protected:
     int_type underflow() override {
         const int_type c = std::stringbuf::underflow();
-        if (traits_type::eq_int_type(c, traits_type::eof())) throw std::ios_base::failure("read error");
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            throw std::ios_base::failure("read error");
         return c;
     }
 };
@@ -464,7 +492,7 @@ struct StreamInput {
     reducer::ReadResult result;
     std::string message;
     std::vector<std::int32_t> list;
-    std::string left;  // what the reader leaves unread
+    std::string left; // what the reader leaves unread
 };
 
 TEST(Input, ReadingAStreamHoldsEachWordWhole) {
@@ -472,14 +500,28 @@ TEST(Input, ReadingAStreamHoldsEachWordWhole) {
     const std::size_t limit = reducer::maxWordBytes;
     const std::string zeros(limit - 1, '0');
     const StreamInput cases[] = {
-        {"plain, the rest unread", "3 0 4 6 2\nmore", ReadResult::Read, "", list({3, 0, 4, 6, 2}), "more"},
-        {"a word of exactly the limit", "3 0 " + zeros + "4 6 2 ", ReadResult::Read, "", list({3, 0, 4, 6, 2}), ""},
-        {"digits past the limit", "3 0 " + zeros + "04 6 2", ReadResult::WordTooLong,
-         "entry 1 of 3 is longer than 4096 bytes", {}, ""},
-        {"junk past the limit", "3 " + std::string(limit + 10, 'x'), ReadResult::BadInput,
-         "the identifier is not a decimal integer: \"xxxxxxxxxxxxxxxxxxxx\"", {}, ""},
-        {"out of range", "3 0 4 6 -99999999999999999999999999999", ReadResult::BadInput,
-         "entry 3 of 3 lies outside -2147483648..2147483647: \"-9999999999999999999\"", {}, ""},
+        {"plain, the rest unread", "3 0 4 6 2\nmore", ReadResult::Read, "", list({3, 0, 4, 6, 2}),
+         "more"},
+        {"a word of exactly the limit", "3 0 " + zeros + "4 6 2 ", ReadResult::Read, "",
+         list({3, 0, 4, 6, 2}), ""},
+        {"digits past the limit",
+         "3 0 " + zeros + "04 6 2",
+         ReadResult::WordTooLong,
+         "entry 1 of 3 is longer than 4096 bytes",
+         {},
+         ""},
+        {"junk past the limit",
+         "3 " + std::string(limit + 10, 'x'),
+         ReadResult::BadInput,
+         "the identifier is not a decimal integer: \"xxxxxxxxxxxxxxxxxxxx\"",
+         {},
+         ""},
+        {"out of range",
+         "3 0 4 6 -99999999999999999999999999999",
+         ReadResult::BadInput,
+         "entry 3 of 3 lies outside -2147483648..2147483647: \"-9999999999999999999\"",
+         {},
+         ""},
         {"short", "3 0 4 6", ReadResult::BadInput, "the input ends before entry 3 of 3", {}, ""},
     };
     for (const StreamInput& c : cases) {
@@ -503,4 +545,4 @@ TEST(Input, ReadingAStreamHoldsEachWordWhole) {
     EXPECT_EQ(reducer::readCodeStream(in, got).result, ReadResult::StreamFailed);
 }
 
-}  // namespace
+} // namespace

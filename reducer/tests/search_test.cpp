@@ -31,8 +31,10 @@ using testsupport::readCensusTable;
 // points but the last, then levels of the odd points relative to point 1.
 std::vector<int> key(const Row& A, const Row& G, int np) {
     std::vector<int> k;
-    for (int j = 1; j <= np - 3; j += 2) k.push_back(A[j]);
-    for (int j = 3; j < np; j += 2) k.push_back(G[j] * G[1]);
+    for (int j = 1; j <= np - 3; j += 2)
+        k.push_back(A[j]);
+    for (int j = 3; j < np; j += 2)
+        k.push_back(G[j] * G[1]);
     return k;
 }
 
@@ -40,8 +42,10 @@ std::vector<int> key(const Row& A, const Row& G, int np) {
 // relative to the first entry.
 std::vector<int> codeKey(const Code& c) {
     std::vector<int> k;
-    for (std::size_t j = 0; j + 1 < c.entries.size(); ++j) k.push_back(std::abs(c.entries[j]));
-    for (std::size_t j = 1; j < c.entries.size(); ++j) k.push_back((c.entries[j] > 0) == (c.entries[0] > 0) ? 1 : -1);
+    for (std::size_t j = 0; j + 1 < c.entries.size(); ++j)
+        k.push_back(std::abs(c.entries[j]));
+    for (std::size_t j = 1; j < c.entries.size(); ++j)
+        k.push_back((c.entries[j] > 0) == (c.entries[0] > 0) ? 1 : -1);
     return k;
 }
 
@@ -75,18 +79,21 @@ TEST(ClassList, LinearThenSortedMembershipAndInsertion) {
     auto add = [&](const RowPair& r) {
         const bool known = inserted.count(key(r.a, r.g, s.np)) != 0;
         EXPECT_EQ(s.xredundancy(r.a, r.g), known);
-        if (known) return;
+        if (known)
+            return;
         s.xinsert(r.a, r.g);
         inserted.insert(key(r.a, r.g, s.np));
         if (s.searchtype == 1 && s.lknot > s.searchchange) {
-            for (int j = 1; j <= s.lknot; ++j) s.xrinv[static_cast<std::size_t>(j)] = j;
+            for (int j = 1; j <= s.lknot; ++j)
+                s.xrinv[static_cast<std::size_t>(j)] = j;
             s.heapsort();
             s.searchtype = 2;
         }
     };
     std::vector<RowPair> rows;
     rows.reserve(120);
-    for (int k = 0; k < 120; ++k) rows.push_back(randomRow(rng, s.np));
+    for (int k = 0; k < 120; ++k)
+        rows.push_back(randomRow(rng, s.np));
     for (int k = 0; k < 80; ++k) {
         add(rows[static_cast<std::size_t>(k)]);
         EXPECT_EQ(s.searchtype, s.lknot > 30 ? 2 : 1);
@@ -105,14 +112,16 @@ TEST(ClassList, LinearThenSortedMembershipAndInsertion) {
     add(high);
     EXPECT_EQ(s.xrinv[static_cast<std::size_t>(s.lknot)], s.lknot);
     // Found again, duplicates refused, fresh rows absent.
-    for (int k = 0; k < 120; ++k) add(rows[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 120; ++k)
+        add(rows[static_cast<std::size_t>(k)]);
     add(low);
     add(high);
     // The index lists the rows in increasing order.
     for (int j = 1; j < s.lknot; ++j) {
         const auto r = static_cast<std::size_t>(s.xrinv[static_cast<std::size_t>(j)]);
         const auto t = static_cast<std::size_t>(s.xrinv[static_cast<std::size_t>(j) + 1]);
-        EXPECT_LT(key(s.xa[r], s.xg[r], s.np), key(s.xa[t], s.xg[t], s.np)) << "index position " << j;
+        EXPECT_LT(key(s.xa[r], s.xg[r], s.np), key(s.xa[t], s.xg[t], s.np))
+            << "index position " << j;
     }
     EXPECT_EQ(static_cast<std::size_t>(s.lknot), inserted.size());
 }
@@ -121,7 +130,8 @@ TEST(ClassList, LinearThenSortedMembershipAndInsertion) {
 // flype circle and nowhere to carry its crossings: the class is the diagram
 // alone and the search finds nothing better.
 TEST(ClassSearch, SingleTwistHasNoFlypes) {
-    const std::vector<std::int32_t> lists[] = {{3, 0, 4, 6, 2}, {5, 0, 6, 8, 10, 2, 4}, {7, 0, 8, 10, 12, 14, 2, 4, 6}};
+    const std::vector<std::int32_t> lists[] = {
+        {3, 0, 4, 6, 2}, {5, 0, 6, 8, 10, 2, 4}, {7, 0, 8, 10, 12, 14, 2, 4, 6}};
     for (const auto& l : lists) {
         const auto fc = reducer::detail::firstClass(l, {});
         EXPECT_FALSE(fc.replaced);
@@ -140,7 +150,8 @@ TEST(ClassSearch, FlypeOrbitsOfAlternatingCensusDiagramsGiveOneAnswer) {
     int orbits = 0;
     int replaced = 0;
     for (const CensusRow& k : census()) {
-        if (k.name.find('a') == std::string::npos) continue;
+        if (k.name.find('a') == std::string::npos)
+            continue;
         SCOPED_TRACE(k.name);
         const auto fc = reducer::detail::firstClass(k.dt, {});
         ASSERT_FALSE(fc.members.empty());
@@ -161,12 +172,13 @@ TEST(ClassSearch, FlypeOrbitsOfAlternatingCensusDiagramsGiveOneAnswer) {
                 level[std::abs(v)] = -level[i];
             }
             for (int i = 1; i < np; i += 2) {
-                const int x = np + 1 - i;  // old point that becomes point i
+                const int x = np + 1 - i; // old point that becomes point i
                 back.push_back((np + 1 - partner[x]) * -level[x]);
             }
             EXPECT_EQ(runReducer(back).resultText, expected);
         }
-        if (fc.members.size() > 1) ++orbits;
+        if (fc.members.size() > 1)
+            ++orbits;
         // A search that stopped early found a code that comes first in the
         // order of diagrams; the answer is then never after the census code.
         const auto answer = runReducer(k.dt).diagram;
@@ -190,7 +202,8 @@ TEST(ClassSearch, ClassLimitStopsTheSearch) {
     const CensusRow* best = nullptr;
     std::size_t full = 0;
     for (const CensusRow& k : census()) {
-        if (k.crossings > 10) continue;
+        if (k.crossings > 10)
+            continue;
         const auto fc = reducer::detail::firstClass(k.dt, {});
         if (!fc.replaced && fc.members.size() > full) {
             full = fc.members.size();
@@ -213,9 +226,11 @@ TEST(ClassSearch, ClassLimitStopsTheSearch) {
 
 TEST(ClassSearch, ClassSizeTables) {
     const auto t = reducer::defaultClassSizes();
-    const std::pair<int, int> expected[] = {{0, 0},     {1, 64},    {10, 64},   {11, 120}, {12, 300}, {13, 800},
-                                            {14, 2000}, {15, 6000}, {16, 10000}, {17, 500}, {49, 500}};
-    for (auto [c, v] : expected) EXPECT_EQ(t[static_cast<std::size_t>(c)], v) << c;
+    const std::pair<int, int> expected[] = {{0, 0},      {1, 64},   {10, 64},   {11, 120},
+                                            {12, 300},   {13, 800}, {14, 2000}, {15, 6000},
+                                            {16, 10000}, {17, 500}, {49, 500}};
+    for (auto [c, v] : expected)
+        EXPECT_EQ(t[static_cast<std::size_t>(c)], v) << c;
     EXPECT_EQ(reducer::linkClassSizes(false)[10], 150);
     EXPECT_EQ(reducer::linkClassSizes(true)[1], 50);
     EXPECT_EQ(reducer::linkClassSizes(true)[11], 120);
@@ -240,16 +255,22 @@ TEST(ClassSearch, ListsHoldEveryClassLimitTheRunCanReach) {
         SCOPED_TRACE(name);
         for (int nc = reducer::minCrossings; nc <= reducer::maxCrossings; ++nc) {
             for (int c = reducer::minCrossings; c <= nc; ++c)
-                EXPECT_GE(countListRows(t, nc), t[static_cast<std::size_t>(c)]) << nc << " falling to " << c;
+                EXPECT_GE(countListRows(t, nc), t[static_cast<std::size_t>(c)])
+                    << nc << " falling to " << c;
         }
     }
     // Where the table rises up to 16 crossings the lists keep the size of the
     // input's own entry (10000 above 16); only the link table's 11 grows.
     for (int nc = reducer::minCrossings; nc <= reducer::maxCrossings; ++nc) {
         const auto own = static_cast<std::size_t>(std::min(nc, 16));
-        EXPECT_EQ(countListRows(reducer::defaultClassSizes(), nc), reducer::defaultClassSizes()[own]) << nc;
-        EXPECT_EQ(countListRows(reducer::linkClassSizes(true), nc), reducer::linkClassSizes(true)[own]) << nc;
-        EXPECT_EQ(countListRows(reducer::linkClassSizes(false), nc), nc == 11 ? 150 : reducer::linkClassSizes(false)[own])
+        EXPECT_EQ(countListRows(reducer::defaultClassSizes(), nc),
+                  reducer::defaultClassSizes()[own])
+            << nc;
+        EXPECT_EQ(countListRows(reducer::linkClassSizes(true), nc),
+                  reducer::linkClassSizes(true)[own])
+            << nc;
+        EXPECT_EQ(countListRows(reducer::linkClassSizes(false), nc),
+                  nc == 11 ? 150 : reducer::linkClassSizes(false)[own])
             << nc;
     }
 
@@ -297,7 +318,8 @@ TEST(ClassSearch, EveryClassMemberIsRealisable) {
                     a[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(p);
                     a[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(i);
                 }
-                EXPECT_TRUE(reducer::detail::isRealisable(a, 2 * m.crossings)) << ::testing::PrintToString(m.entries);
+                EXPECT_TRUE(reducer::detail::isRealisable(a, 2 * m.crossings))
+                    << ::testing::PrintToString(m.entries);
                 ++members;
             }
         }
@@ -322,4 +344,4 @@ TEST(Enlarged, ReidemeisterEnlargedCensusDiagramsComeBack) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -7,15 +7,14 @@
 #include <sstream>
 
 #include "jones/cabling/cabling.h"
-#include "jones/tests/support/failalloc.h"
 #include "jones/gauss.h"
 #include "jones/laurent.h"
+#include "jones/tests/support/failalloc.h"
 #include "jones/tests/support/streams.h"
 
 namespace {
 
-TEST(CablingRun, EveryAllocationFailureIsAnErrorLineAndTheRunGoesOn)
-{
+TEST(CablingRun, EveryAllocationFailureIsAnErrorLineAndTheRunGoesOn) {
     initpascal(5200);
     initcrossings(5000);
     // Expected values: the 2-cables of the right trefoil and of 4_1 in a diagram of
@@ -26,13 +25,12 @@ TEST(CablingRun, EveryAllocationFailureIsAnErrorLineAndTheRunGoesOn)
         "-A^-26+A^-22-A^-2-A^2+A^22-A^26",
         "-A^-2-A^2",
     };
-    failalloc::checkeveryfailure([](std::istream& in, std::ostream& out) { return cablingrun(in, out, 2); },
-                                 input, expected, cablingeof,
-                                 {"readline", "parsecode", "multijonespoly", "printpoly"});
+    failalloc::checkeveryfailure(
+        [](std::istream& in, std::ostream& out) { return cablingrun(in, out, 2); }, input, expected,
+        cablingeof, {"readline", "parsecode", "multijonespoly", "printpoly"});
 }
 
-TEST(CablingRun, LinesPastTheBoundAreErrorLinesInPlace)
-{
+TEST(CablingRun, LinesPastTheBoundAreErrorLinesInPlace) {
     initpascal(5200);
     initcrossings(5000);
     // Expected values: the 2-cable of the right trefoil as above; two circles for the
@@ -47,9 +45,15 @@ TEST(CablingRun, LinesPastTheBoundAreErrorLinesInPlace)
     };
     const Case cases[] = {
         {"exactly the bound", trefoil + std::string(14, ' ') + "\n\n", {cable, circles}},
-        {"one past it", trefoil + "\n" + trefoil + std::string(15, ' ') + "\n\n", {cable, toolong, circles}},
-        {"far past it", "\n" + std::string(100000, 'x') + "\n" + trefoil, {circles, toolong, cable}},
-        {"a last line past it, without line end", "\n" + std::string(1000, '\0'), {circles, toolong}},
+        {"one past it",
+         trefoil + "\n" + trefoil + std::string(15, ' ') + "\n\n",
+         {cable, toolong, circles}},
+        {"far past it",
+         "\n" + std::string(100000, 'x') + "\n" + trefoil,
+         {circles, toolong, cable}},
+        {"a last line past it, without line end",
+         "\n" + std::string(1000, '\0'),
+         {circles, toolong}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,8 +68,7 @@ TEST(CablingRun, LinesPastTheBoundAreErrorLinesInPlace)
     }
 }
 
-TEST(CablingRun, FailedStreamsEndTheRun)
-{
+TEST(CablingRun, FailedStreamsEndTheRun) {
     initpascal(5200);
     initcrossings(5000);
     // Output that fails within the second answer: the run stops there, the input after

@@ -6,15 +6,14 @@
 #include <iostream>
 #include <sstream>
 
-#include "jones/tests/support/failalloc.h"
 #include "jones/laurent.h"
 #include "jones/pdjones/pdjones.h"
+#include "jones/tests/support/failalloc.h"
 #include "jones/tests/support/streams.h"
 
 namespace {
 
-TEST(PdjonesRun, EveryAllocationFailureIsAnErrorLineAndTheRunGoesOn)
-{
+TEST(PdjonesRun, EveryAllocationFailureIsAnErrorLineAndTheRunGoesOn) {
     initpascal(5200);
     // Expected values: the left and right trefoil and 4_1, the published Jones
     // polynomials in A (t = A^-4); the empty line ends the run, the code after it is
@@ -29,15 +28,15 @@ TEST(PdjonesRun, EveryAllocationFailureIsAnErrorLineAndTheRunGoesOn)
         "+A^-8-A^-4+1-A^4+A^8",
         "-A^-16+A^-12+A^-4",
     };
-    failalloc::checkeveryfailure([](std::istream& in, std::ostream& out) { return pdjonesrun(in, out); }, input, expected, pdjonesstopped,
-                                 {"readline", "parsePD", "pjonespoly", "printpoly"});
+    failalloc::checkeveryfailure(
+        [](std::istream& in, std::ostream& out) { return pdjonesrun(in, out); }, input, expected,
+        pdjonesstopped, {"readline", "parsePD", "pjonespoly", "printpoly"});
 }
 
 const std::string lefttrefoil = "PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]";  // 38 characters
 const std::string righttrefoil = "PD[X[1,5,2,4], X[3,1,4,6], X[5,3,6,2]]"; // 38 characters
 
-TEST(PdjonesRun, LinesPastTheBoundAreErrorLinesInPlace)
-{
+TEST(PdjonesRun, LinesPastTheBoundAreErrorLinesInPlace) {
     initpascal(5200);
     // Expected values: the published Jones polynomials of the two trefoils in A.  The
     // bound is 64 characters: the code padded to 64 is read, to 65 is not.
@@ -50,13 +49,27 @@ TEST(PdjonesRun, LinesPastTheBoundAreErrorLinesInPlace)
         int status;
     };
     const Case cases[] = {
-        {"exactly the bound", lefttrefoil + std::string(26, ' ') + "\n" + righttrefoil + "\n", {left, right}, pdjoneseof},
-        {"one past it", lefttrefoil + "\n" + righttrefoil + std::string(27, ' ') + "\n" + lefttrefoil + "\n",
-         {left, toolong, left}, pdjoneseof},
-        {"a code far past it", lefttrefoil + "\n" + righttrefoil + std::string(100000, ' ') + lefttrefoil + "\n" + righttrefoil,
-         {left, toolong, right}, pdjoneseof},
-        {"a last line past it, without line end", lefttrefoil + "\n" + std::string(1000, '\0'), {left, toolong}, pdjoneseof},
-        {"a line without code after it still stops", std::string(65, 'x') + "\n\n" + lefttrefoil + "\n", {toolong}, pdjonesstopped},
+        {"exactly the bound",
+         lefttrefoil + std::string(26, ' ') + "\n" + righttrefoil + "\n",
+         {left, right},
+         pdjoneseof},
+        {"one past it",
+         lefttrefoil + "\n" + righttrefoil + std::string(27, ' ') + "\n" + lefttrefoil + "\n",
+         {left, toolong, left},
+         pdjoneseof},
+        {"a code far past it",
+         lefttrefoil + "\n" + righttrefoil + std::string(100000, ' ') + lefttrefoil + "\n" +
+             righttrefoil,
+         {left, toolong, right},
+         pdjoneseof},
+        {"a last line past it, without line end",
+         lefttrefoil + "\n" + std::string(1000, '\0'),
+         {left, toolong},
+         pdjoneseof},
+        {"a line without code after it still stops",
+         std::string(65, 'x') + "\n\n" + lefttrefoil + "\n",
+         {toolong},
+         pdjonesstopped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,8 +84,7 @@ TEST(PdjonesRun, LinesPastTheBoundAreErrorLinesInPlace)
     }
 }
 
-TEST(PdjonesRun, FailedStreamsEndTheRun)
-{
+TEST(PdjonesRun, FailedStreamsEndTheRun) {
     initpascal(5200);
     // Output that fails within the second answer: the run stops there, the input after
     // it is not read.

@@ -14,8 +14,7 @@ namespace {
 
 // The PD code of the closure of a braid word on the given strands (generator i > 0
 // crosses positions i, i+1 one way, -i the other), edges numbered along the braid.
-inline PD braidclosure(std::int32_t strands, const std::vector<std::int32_t>& word)
-{
+inline PD braidclosure(std::int32_t strands, const std::vector<std::int32_t>& word) {
     std::vector<std::int32_t> at(static_cast<std::size_t>(strands));
     std::iota(at.begin(), at.end(), 0);
     std::int32_t next = strands;
@@ -49,31 +48,32 @@ inline PD braidclosure(std::int32_t strands, const std::vector<std::int32_t>& wo
 
 // A random braid word of the given length in which every generator occurs, so that its
 // closure is one connected diagram.
-inline std::vector<std::int32_t> randomword(std::int32_t strands, std::int32_t length, std::uint32_t seed)
-{
+inline std::vector<std::int32_t> randomword(std::int32_t strands, std::int32_t length,
+                                            std::uint32_t seed) {
     std::mt19937 rng(seed);
     std::vector<std::int32_t> word;
     for (std::int32_t g = 1; g < strands; ++g)
         word.push_back(g);
     while (static_cast<std::int32_t>(word.size()) < length) {
-        const auto g = static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(strands - 1)) + 1;
+        const auto g =
+            static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(strands - 1)) + 1;
         word.push_back(rng() % 2 ? g : -g);
     }
     return word;
 }
 
-inline PD randombraid(std::int32_t strands, std::int32_t length, std::uint32_t seed)
-{
+inline PD randombraid(std::int32_t strands, std::int32_t length, std::uint32_t seed) {
     return braidclosure(strands, randomword(strands, length, seed));
 }
 
 // The components of the closure of a braid word: the cycles of its permutation.
-inline std::int32_t countbraidcomponents(std::int32_t strands, const std::vector<std::int32_t>& word)
-{
+inline std::int32_t countbraidcomponents(std::int32_t strands,
+                                         const std::vector<std::int32_t>& word) {
     std::vector<std::int32_t> perm(static_cast<std::size_t>(strands));
     std::iota(perm.begin(), perm.end(), 0);
     for (std::int32_t g : word)
-        std::swap(perm[static_cast<std::size_t>(std::abs(g) - 1)], perm[static_cast<std::size_t>(std::abs(g))]);
+        std::swap(perm[static_cast<std::size_t>(std::abs(g) - 1)],
+                  perm[static_cast<std::size_t>(std::abs(g))]);
     std::vector<std::uint8_t> seen(perm.size(), 0);
     std::int32_t cycles = 0;
     for (std::size_t s = 0; s < perm.size(); ++s)

@@ -23,16 +23,14 @@ struct Counter {
 Counter counter;
 
 // True when this allocation is the armed one.
-bool failsnow()
-{
+bool failsnow() {
     if (++counter.seen != counter.target || counter.target == 0)
         return false;
     counter.failed = true;
     return true;
 }
 
-void* take(std::size_t size)
-{
+void* take(std::size_t size) {
     if (failsnow())
         throw std::bad_alloc();
     if (void* p = std::malloc(size == 0 ? 1 : size))
@@ -40,8 +38,7 @@ void* take(std::size_t size)
     throw std::bad_alloc();
 }
 
-void* takealigned(std::size_t size, std::align_val_t align)
-{
+void* takealigned(std::size_t size, std::align_val_t align) {
     if (failsnow())
         throw std::bad_alloc();
     const auto a = static_cast<std::size_t>(align);
@@ -53,16 +50,15 @@ void* takealigned(std::size_t size, std::align_val_t align)
 
 // An output buffer of fixed size: what a run writes never allocates.
 class FixedOut : public std::streambuf {
-public:
+  public:
     FixedOut() { setp(text_.data(), text_.data() + text_.size()); }
     std::string str() const { return std::string(pbase(), pptr()); }
 
-private:
+  private:
     std::array<char, 1 << 14> text_{};
 };
 
-std::vector<std::string> splitlines(const std::string& text)
-{
+std::vector<std::string> splitlines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -72,64 +68,92 @@ std::vector<std::string> splitlines(const std::string& text)
 
 } // namespace
 
-void* operator new(std::size_t size) { return take(size); }
-void* operator new[](std::size_t size) { return take(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return takealigned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return takealigned(size, a); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
+void* operator new(std::size_t size) {
+    return take(size);
+}
+void* operator new[](std::size_t size) {
+    return take(size);
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    return takealigned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return takealigned(size, a);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return take(size);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
-{
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept {
+    return operator new(size, t);
+}
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     try {
         return takealigned(size, a);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t& t) noexcept
-{
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t& t) noexcept {
     return operator new(size, a, t);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace failalloc {
 
-void failat(std::uint64_t k)
-{
+void failat(std::uint64_t k) {
     counter = Counter{0, k, false};
 }
 
-std::uint64_t count()
-{
+std::uint64_t count() {
     return counter.seen;
 }
 
-bool hasfailed()
-{
+bool hasfailed() {
     return counter.failed;
 }
 
-void checkeveryfailure(const Loop& run, const std::string& input, const std::vector<std::string>& expected,
-                       int status, const std::set<std::string>& steps)
-{
+void checkeveryfailure(const Loop& run, const std::string& input,
+                       const std::vector<std::string>& expected, int status,
+                       const std::set<std::string>& steps) {
     std::uint64_t total = 0;
     {
         std::istringstream in(input);
@@ -165,7 +189,8 @@ void checkeveryfailure(const Loop& run, const std::string& input, const std::vec
             ASSERT_TRUE(lines[i].size() > head.size() + tail.size() && lines[i].starts_with(head) &&
                         lines[i].ends_with(tail))
                 << "line " << i + 1 << ": " << lines[i];
-            const std::string step = lines[i].substr(head.size(), lines[i].size() - head.size() - tail.size());
+            const std::string step =
+                lines[i].substr(head.size(), lines[i].size() - head.size() - tail.size());
             EXPECT_TRUE(steps.count(step)) << "line " << i + 1 << ": " << lines[i];
             named.insert(step);
         }

@@ -32,7 +32,8 @@ using Loop = std::function<int(std::istream&, std::ostream&)>;
 // failing.  Each of those runs must give the same status and the same lines except
 // exactly one, "error: <step>: out of memory"; every step of `steps` must be named by
 // some run and no other.  Output goes to a fixed buffer, so writing it never allocates.
-void checkeveryfailure(const Loop& run, const std::string& input, const std::vector<std::string>& expected,
-                       int status, const std::set<std::string>& steps);
+void checkeveryfailure(const Loop& run, const std::string& input,
+                       const std::vector<std::string>& expected, int status,
+                       const std::set<std::string>& steps);
 
 } // namespace failalloc

@@ -10,13 +10,12 @@ namespace streams {
 
 // Output that takes `room` characters and then fails, as a full device does.
 class FullOut : public std::streambuf {
-public:
+  public:
     explicit FullOut(std::size_t room) : room_(room) {}
     const std::string& text() const { return text_; }
 
-protected:
-    int_type overflow(int_type ch) override
-    {
+  protected:
+    int_type overflow(int_type ch) override {
         if (traits_type::eq_int_type(ch, traits_type::eof()))
             return traits_type::not_eof(ch);
         if (text_.size() == room_)
@@ -25,20 +24,22 @@ protected:
         return ch;
     }
 
-private:
+  private:
     std::size_t room_;
     std::string text_;
 };
 
 // Input that serves `text` and then fails with ReadError, as a read(2) that fails does.
 class BrokenIn : public std::streambuf {
-public:
-    explicit BrokenIn(std::string text) : text_(std::move(text)) { setg(text_.data(), text_.data(), text_.data() + text_.size()); }
+  public:
+    explicit BrokenIn(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
 
-protected:
+  protected:
     int_type underflow() override { throw ReadError("Input/output error"); }
 
-private:
+  private:
     std::string text_;
 };
 

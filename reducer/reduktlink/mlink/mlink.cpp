@@ -18,38 +18,39 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 struct MLEnvironment {};
 
 class MLLink {
-public:
+  public:
     int fd = -1;
     std::string name;
     long error = MLEOK;
     MLYieldFunction yield;
     MLMessageHandler handler;
-    std::string out;                 // tokens written and not yet sent
-    std::string* sink = nullptr;     // memory link: where sent bytes go (no descriptor)
-    std::string unread;              // memory link: what the other side sent, not yet received
-    std::string partial;             // received bytes after the last line end
-    std::size_t searched = 0;        // partial[0, searched) holds no line end
-    bool dropping = false;           // partial is the rest of a line past MLLineLimit
-    std::deque<std::string> lines;   // received lines, messages included
-    bool eof = false;                // the other side ended its sending half
-    bool hungUp = false;             // the other side closed its end altogether
-    std::optional<sigset_t> waitMask;  // signal mask while waiting (ppoll)
-    bool atBoundary = true;          // the last token read was an end mark (or none yet)
-    std::vector<int> intList;        // storage lent by MLGetIntegerList
-    bool stringOpen = false;         // between MLPutNext(MLTKSTR) and the last piece
+    std::string out;                  // tokens written and not yet sent
+    std::string* sink = nullptr;      // memory link: where sent bytes go (no descriptor)
+    std::string unread;               // memory link: what the other side sent, not yet received
+    std::string partial;              // received bytes after the last line end
+    std::size_t searched = 0;         // partial[0, searched) holds no line end
+    bool dropping = false;            // partial is the rest of a line past MLLineLimit
+    std::deque<std::string> lines;    // received lines, messages included
+    bool eof = false;                 // the other side ended its sending half
+    bool hungUp = false;              // the other side closed its end altogether
+    std::optional<sigset_t> waitMask; // signal mask while waiting (ppoll)
+    bool atBoundary = true;           // the last token read was an end mark (or none yet)
+    std::vector<int> intList;         // storage lent by MLGetIntegerList
+    bool stringOpen = false;          // between MLPutNext(MLTKSTR) and the last piece
     std::string stringPieces;
 
     int fail(long code) {
-        if (error == MLEOK) error = code;
+        if (error == MLEOK)
+            error = code;
         return 0;
     }
 };
@@ -59,9 +60,12 @@ void MLEnvironmentRelease::operator()(MLEnvironment* env) const {
 }
 
 void MLLinkRelease::operator()(MLLink* link) const {
-    if (link == nullptr) return;
-    if (link->error == MLEOK) MLFlush(*link);
-    if (link->fd >= 0) ::close(link->fd);
+    if (link == nullptr)
+        return;
+    if (link->error == MLEOK)
+        MLFlush(*link);
+    if (link->fd >= 0)
+        ::close(link->fd);
     std::default_delete<MLLink>()(link);
 }
 
@@ -78,10 +82,18 @@ int refuse(MLLink& link, const std::string& line) {
 void escapeInto(std::string& to, std::string_view s) {
     for (unsigned char c : s) {
         switch (c) {
-        case '\\': to += "\\\\"; break;
-        case '\n': to += "\\n"; break;
-        case '\r': to += "\\r"; break;
-        case '\t': to += "\\t"; break;
+        case '\\':
+            to += "\\\\";
+            break;
+        case '\n':
+            to += "\\n";
+            break;
+        case '\r':
+            to += "\\r";
+            break;
+        case '\t':
+            to += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7f) {
                 char buf[8];
@@ -95,9 +107,12 @@ void escapeInto(std::string& to, std::string_view s) {
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -109,29 +124,40 @@ bool unescape(std::string_view s, std::string& to) {
             to += s[i];
             continue;
         }
-        if (++i == s.size()) return false;
+        if (++i == s.size())
+            return false;
         switch (s[i]) {
-        case '\\': to += '\\'; break;
-        case 'n': to += '\n'; break;
-        case 'r': to += '\r'; break;
-        case 't': to += '\t'; break;
+        case '\\':
+            to += '\\';
+            break;
+        case 'n':
+            to += '\n';
+            break;
+        case 'r':
+            to += '\r';
+            break;
+        case 't':
+            to += '\t';
+            break;
         case 'x': {
-            if (i + 2 >= s.size()) return false;
+            if (i + 2 >= s.size())
+                return false;
             const int hi = hexDigit(s[i + 1]);
             const int lo = hexDigit(s[i + 2]);
-            if (hi < 0 || lo < 0) return false;
+            if (hi < 0 || lo < 0)
+                return false;
             to += static_cast<char>(hi * 16 + lo);
             i += 2;
             break;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     return true;
 }
 
-template <typename T>
-bool parseNumber(std::string_view s, T& value) {
+template <typename T> bool parseNumber(std::string_view s, T& value) {
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && ptr == s.data() + s.size() && !s.empty();
 }
@@ -156,7 +182,8 @@ bool sendAll(MLLink& link) {
         const ssize_t n =
             ::send(link.fd, link.out.data() + done, link.out.size() - done, MSG_NOSIGNAL);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             link.out.clear();
             return link.fail(errno == EPIPE || errno == ECONNRESET ? MLEDEAD : MLEIO) != 0;
         }
@@ -173,7 +200,8 @@ void splitLines(MLLink& link) {
     std::size_t start = 0;
     for (;;) {
         const void* found = std::memchr(p.data() + link.searched, '\n', p.size() - link.searched);
-        if (found == nullptr) break;
+        if (found == nullptr)
+            break;
         const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - p.data());
         if (link.dropping || end - start > MLLineLimit)
             link.lines.push_back(overlongLine);
@@ -197,12 +225,15 @@ void splitLines(MLLink& link) {
 // when it returns true.  Returns true when bytes (or the end of the stream)
 // arrived.
 bool receive(MLLink& link, bool wait) {
-    if (!link.out.empty() && !sendAll(link)) return false;
+    if (!link.out.empty() && !sendAll(link))
+        return false;
     if (link.sink != nullptr) {
         if (link.unread.empty()) {
-            if (!wait) return false;
-            if (link.yield && link.yield(link)) return link.fail(MLEABORT) != 0;
-            link.eof = true;  // the other side ends its stream once everything is read
+            if (!wait)
+                return false;
+            if (link.yield && link.yield(link))
+                return link.fail(MLEABORT) != 0;
+            link.eof = true; // the other side ends its stream once everything is read
         } else {
             link.partial += link.unread;
             link.unread.clear();
@@ -218,22 +249,29 @@ bool receive(MLLink& link, bool wait) {
         pollfd p{link.fd, POLLIN, 0};
         const timespec timeout{0, timeoutMs * 1000000L};
         const int r = ::ppoll(&p, 1, &timeout, link.waitMask ? &*link.waitMask : nullptr);
-        if (r < 0 && errno != EINTR) return link.fail(MLEIO) != 0;
-        if (r > 0 && (p.revents & POLLNVAL) != 0) return link.fail(MLEIO) != 0;
-        if (r > 0 && (p.revents & (POLLHUP | POLLERR)) != 0) link.hungUp = true;
+        if (r < 0 && errno != EINTR)
+            return link.fail(MLEIO) != 0;
+        if (r > 0 && (p.revents & POLLNVAL) != 0)
+            return link.fail(MLEIO) != 0;
+        if (r > 0 && (p.revents & (POLLHUP | POLLERR)) != 0)
+            link.hungUp = true;
         if (r <= 0 || (p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
-            if (!wait) return false;
-            if (link.yield && link.yield(link)) return link.fail(MLEABORT) != 0;
+            if (!wait)
+                return false;
+            if (link.yield && link.yield(link))
+                return link.fail(MLEABORT) != 0;
             continue;
         }
         char buf[65536];
         const ssize_t n = ::read(link.fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (!wait) return false;
+                if (!wait)
+                    return false;
                 continue;
             }
-            if (errno == ECONNRESET) link.hungUp = true;
+            if (errno == ECONNRESET)
+                link.hungUp = true;
             return link.fail(errno == ECONNRESET ? MLEDEAD : MLEIO) != 0;
         }
         if (n == 0) {
@@ -251,15 +289,19 @@ void deliver(MLLink& link, const std::string& line) {
     int param = 0;
     const std::string_view rest = payload(line);
     const std::size_t blank = rest.find(' ');
-    if (!parseNumber(rest.substr(0, blank), code)) return;
-    if (blank != std::string_view::npos) parseNumber(rest.substr(blank + 1), param);
-    if (link.handler) link.handler(link, code, param);
+    if (!parseNumber(rest.substr(0, blank), code))
+        return;
+    if (blank != std::string_view::npos)
+        parseNumber(rest.substr(blank + 1), param);
+    if (link.handler)
+        link.handler(link, code, param);
 }
 
 // The next token line, after delivering the messages in front of it; nullptr
 // on error.
 const std::string* peekLine(MLLink& link) {
-    if (link.error != MLEOK) return nullptr;
+    if (link.error != MLEOK)
+        return nullptr;
     for (;;) {
         while (!link.lines.empty() && !link.lines.front().empty() && link.lines.front()[0] == 'M') {
             const std::string line = std::move(link.lines.front());
@@ -281,7 +323,8 @@ const std::string* peekLine(MLLink& link) {
             link.fail(MLEDEAD);
             return nullptr;
         }
-        if (!receive(link, true) && link.error != MLEOK) return nullptr;
+        if (!receive(link, true) && link.error != MLEOK)
+            return nullptr;
     }
 }
 
@@ -294,16 +337,20 @@ void popLine(MLLink& link) {
 // in place and fails with MLEGBAD.
 bool takeToken(MLLink& link, char kind, std::string& text) {
     const std::string* line = peekLine(link);
-    if (line == nullptr) return false;
-    if ((*line)[0] != kind) return refuse(link, *line) != 0;
+    if (line == nullptr)
+        return false;
+    if ((*line)[0] != kind)
+        return refuse(link, *line) != 0;
     text.assign(payload(*line));
     popLine(link);
     return true;
 }
 
 int putLine(MLLink& link, char kind, std::string_view text) {
-    if (link.error != MLEOK) return 0;
-    if (link.stringOpen) return link.fail(MLEPSEQ);
+    if (link.error != MLEOK)
+        return 0;
+    if (link.stringOpen)
+        return link.fail(MLEPSEQ);
     link.out += kind;
     if (kind != 'E') {
         link.out += ' ';
@@ -313,7 +360,7 @@ int putLine(MLLink& link, char kind, std::string_view text) {
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 MLEnvPtr MLInitialize() {
     return MLEnvPtr(std::make_unique<MLEnvironment>().release());
@@ -325,7 +372,8 @@ void MLDeinitialize(MLEnvPtr env) {
 
 MLLinkPtr MLOpenArgcArgv(MLEnvironment&, int argc, const char* const* argv, long* err) {
     auto failWith = [&](long code) {
-        if (err != nullptr) *err = code;
+        if (err != nullptr)
+            *err = code;
         return MLLinkPtr();
     };
     std::string name;
@@ -333,15 +381,19 @@ MLLinkPtr MLOpenArgcArgv(MLEnvironment&, int argc, const char* const* argv, long
         const std::string_view a = argv[i];
         const bool hasValue = i + 1 < argc;
         if (a == "-linkname") {
-            if (!hasValue) return failWith(MLENONAME);
+            if (!hasValue)
+                return failWith(MLENONAME);
             name = argv[++i];
         } else if (a == "-linkmode") {
-            if (!hasValue || std::string_view(argv[++i]) != "connect") return failWith(MLEBADMODE);
+            if (!hasValue || std::string_view(argv[++i]) != "connect")
+                return failWith(MLEBADMODE);
         } else if (a == "-linkprotocol") {
-            if (!hasValue || std::string_view(argv[++i]) != "fd") return failWith(MLEBADMODE);
+            if (!hasValue || std::string_view(argv[++i]) != "fd")
+                return failWith(MLEBADMODE);
         }
     }
-    if (name.empty()) return failWith(MLENONAME);
+    if (name.empty())
+        return failWith(MLENONAME);
     int fd = -1;
     if (name.rfind("fd:", 0) != 0 || !parseNumber(std::string_view(name).substr(3), fd) || fd < 0 ||
         ::fcntl(fd, F_GETFD) == -1)
@@ -354,7 +406,8 @@ MLLinkPtr MLOpenArgcArgv(MLEnvironment&, int argc, const char* const* argv, long
     MLLinkPtr link(std::make_unique<MLLink>().release());
     link->fd = fd;
     link->name = name;
-    if (err != nullptr) *err = MLEOK;
+    if (err != nullptr)
+        *err = MLEOK;
     return link;
 }
 
@@ -368,7 +421,8 @@ std::vector<std::string> MLScanString(std::string_view command) {
             quoted = !quoted;
             inArg = true;
         } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inArg) args.push_back(cur);
+            if (inArg)
+                args.push_back(cur);
             cur.clear();
             inArg = false;
         } else {
@@ -376,7 +430,8 @@ std::vector<std::string> MLScanString(std::string_view command) {
             inArg = true;
         }
     }
-    if (inArg) args.push_back(cur);
+    if (inArg)
+        args.push_back(cur);
     return args;
 }
 
@@ -384,7 +439,8 @@ MLLinkPtr MLOpenString(MLEnvironment& env, std::string_view command, long* err) 
     const std::vector<std::string> args = MLScanString(command);
     std::vector<const char*> argv;
     argv.reserve(args.size());
-    for (const std::string& a : args) argv.push_back(a.c_str());
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
     return MLOpenArgcArgv(env, static_cast<int>(argv.size()), argv.data(), err);
 }
 
@@ -398,21 +454,36 @@ MLLinkPtr MLOpenMemory(MLEnvironment&, std::string_view received, std::string& s
 
 const char* MLErrorString(MLEnvironment&, long err) {
     switch (err) {
-    case MLEOK: return "everything is fine";
-    case MLEDEAD: return "the other side closed the link";
-    case MLEGBAD: return "the data read is not of the type asked for";
-    case MLEGSEQ: return "a token on the link is malformed";
-    case MLEPSEQ: return "a token was put out of sequence";
-    case MLEABORT: return "waiting on the link was given up";
-    case MLENONAME: return "no link name given (-linkname fd:N)";
-    case MLEBADNAME: return "the link name is not fd:N with an open descriptor N";
-    case MLEBADMODE: return "only -linkmode connect and -linkprotocol fd are supported";
-    case MLECONNECT: return "the other side's first line is not the hello \"H mlink 1\"";
-    case MLEIO: return "reading or writing the link failed";
-    case MLEINIT: return "the link environment could not be set up";
-    case MLENOTSOCKET: return "the link descriptor is not a stream socket";
-    case MLETOOLONG: return "a line on the link is longer than 1 MiB";
-    default: return "unknown link error";
+    case MLEOK:
+        return "everything is fine";
+    case MLEDEAD:
+        return "the other side closed the link";
+    case MLEGBAD:
+        return "the data read is not of the type asked for";
+    case MLEGSEQ:
+        return "a token on the link is malformed";
+    case MLEPSEQ:
+        return "a token was put out of sequence";
+    case MLEABORT:
+        return "waiting on the link was given up";
+    case MLENONAME:
+        return "no link name given (-linkname fd:N)";
+    case MLEBADNAME:
+        return "the link name is not fd:N with an open descriptor N";
+    case MLEBADMODE:
+        return "only -linkmode connect and -linkprotocol fd are supported";
+    case MLECONNECT:
+        return "the other side's first line is not the hello \"H mlink 1\"";
+    case MLEIO:
+        return "reading or writing the link failed";
+    case MLEINIT:
+        return "the link environment could not be set up";
+    case MLENOTSOCKET:
+        return "the link descriptor is not a stream socket";
+    case MLETOOLONG:
+        return "a line on the link is longer than 1 MiB";
+    default:
+        return "unknown link error";
     }
 }
 
@@ -442,16 +513,20 @@ void MLSetWaitSignalMask(MLLink& link, const sigset_t& mask) {
 }
 
 int MLConnect(MLLink& link) {
-    if (!putLine(link, 'H', std::string_view(helloLine).substr(2)) || !MLFlush(link)) return 0;
+    if (!putLine(link, 'H', std::string_view(helloLine).substr(2)) || !MLFlush(link))
+        return 0;
     const std::string* line = peekLine(link);
-    if (line == nullptr) return 0;
-    if (*line != helloLine) return link.fail(MLECONNECT);
+    if (line == nullptr)
+        return 0;
+    if (*line != helloLine)
+        return link.fail(MLECONNECT);
     link.lines.pop_front();
     return 1;
 }
 
 int MLFlush(MLLink& link) {
-    if (link.error != MLEOK) return 0;
+    if (link.error != MLEOK)
+        return 0;
     return sendAll(link) ? 1 : 0;
 }
 
@@ -467,12 +542,14 @@ int MLClearError(MLLink& link) {
         link.stringOpen = false;
         link.stringPieces.clear();
     }
-    if (recoverable) link.error = MLEOK;
+    if (recoverable)
+        link.error = MLEOK;
     return link.error == MLEOK ? 1 : 0;
 }
 
 int MLPutFunction(MLLink& link, std::string_view head, long argc) {
-    if (argc < 0) return link.fail(MLEPSEQ);
+    if (argc < 0)
+        return link.fail(MLEPSEQ);
     return putLine(link, 'F', std::to_string(argc)) && MLPutSymbol(link, head);
 }
 
@@ -499,18 +576,23 @@ int MLPutSymbol(MLLink& link, std::string_view name) {
 }
 
 int MLPutNext(MLLink& link, int type) {
-    if (link.error != MLEOK) return 0;
-    if (type != MLTKSTR || link.stringOpen) return link.fail(MLEPSEQ);
+    if (link.error != MLEOK)
+        return 0;
+    if (type != MLTKSTR || link.stringOpen)
+        return link.fail(MLEPSEQ);
     link.stringOpen = true;
     link.stringPieces.clear();
     return 1;
 }
 
 int MLPut8BitCharacters(MLLink& link, long remaining, std::span<const unsigned char> bytes) {
-    if (link.error != MLEOK) return 0;
-    if (!link.stringOpen || remaining < 0) return link.fail(MLEPSEQ);
+    if (link.error != MLEOK)
+        return 0;
+    if (!link.stringOpen || remaining < 0)
+        return link.fail(MLEPSEQ);
     link.stringPieces.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (remaining > 0) return 1;
+    if (remaining > 0)
+        return 1;
     link.stringOpen = false;
     const std::string s = std::move(link.stringPieces);
     link.stringPieces.clear();
@@ -527,16 +609,19 @@ int MLPutMessage(MLLink& link, int message) {
 
 int MLNewPacket(MLLink& link) {
     while (!link.atBoundary) {
-        if (peekLine(link) == nullptr) return 0;
+        if (peekLine(link) == nullptr)
+            return 0;
         popLine(link);
     }
     return 1;
 }
 
 int MLNextPacket(MLLink& link) {
-    if (!MLNewPacket(link)) return 0;
+    if (!MLNewPacket(link))
+        return 0;
     const std::string* line = peekLine(link);
-    if (line == nullptr) return 0;
+    if (line == nullptr)
+        return 0;
     if ((*line)[0] != 'F') {
         popLine(link);
         return ILLEGALPKT;
@@ -547,35 +632,54 @@ int MLNextPacket(MLLink& link) {
         MLClearError(link);
         return ILLEGALPKT;
     }
-    if (head == "CallPacket") return CALLPKT;
-    if (head == "EvaluatePacket") return EVALUATEPKT;
-    if (head == "ReturnPacket") return RETURNPKT;
-    if (head == "SuspendPacket") return SUSPENDPKT;
-    if (head == "ResumePacket") return RESUMEPKT;
+    if (head == "CallPacket")
+        return CALLPKT;
+    if (head == "EvaluatePacket")
+        return EVALUATEPKT;
+    if (head == "ReturnPacket")
+        return RETURNPKT;
+    if (head == "SuspendPacket")
+        return SUSPENDPKT;
+    if (head == "ResumePacket")
+        return RESUMEPKT;
     return ILLEGALPKT;
 }
 
 int MLGetNext(MLLink& link) {
     const std::string* line = peekLine(link);
-    if (line == nullptr) return MLTKERR;
+    if (line == nullptr)
+        return MLTKERR;
     switch ((*line)[0]) {
-    case 'I': return MLTKINT;
-    case 'R': return MLTKREAL;
-    case 'S': return MLTKSTR;
-    case 'Y': return MLTKSYM;
-    case 'F': return MLTKFUNC;
-    case 'E': return MLTKEND;
-    case '\n': link.fail(MLETOOLONG); return MLTKERR;  // overlongLine
-    default: link.fail(MLEGSEQ); return MLTKERR;
+    case 'I':
+        return MLTKINT;
+    case 'R':
+        return MLTKREAL;
+    case 'S':
+        return MLTKSTR;
+    case 'Y':
+        return MLTKSYM;
+    case 'F':
+        return MLTKFUNC;
+    case 'E':
+        return MLTKEND;
+    case '\n':
+        link.fail(MLETOOLONG);
+        return MLTKERR; // overlongLine
+    default:
+        link.fail(MLEGSEQ);
+        return MLTKERR;
     }
 }
 
 int MLGetInteger(MLLink& link, int* i) {
     const std::string* line = peekLine(link);
-    if (line == nullptr) return 0;
+    if (line == nullptr)
+        return 0;
     int value = 0;
-    if ((*line)[0] != 'I') return refuse(link, *line);
-    if (!parseNumber(payload(*line), value)) return link.fail(MLEGBAD);
+    if ((*line)[0] != 'I')
+        return refuse(link, *line);
+    if (!parseNumber(payload(*line), value))
+        return link.fail(MLEGBAD);
     popLine(link);
     *i = value;
     return 1;
@@ -583,10 +687,13 @@ int MLGetInteger(MLLink& link, int* i) {
 
 int MLGetReal(MLLink& link, double* x) {
     const std::string* line = peekLine(link);
-    if (line == nullptr) return 0;
+    if (line == nullptr)
+        return 0;
     double value = 0;
-    if ((*line)[0] != 'R' && (*line)[0] != 'I') return refuse(link, *line);
-    if (!parseNumber(payload(*line), value)) return link.fail(MLEGBAD);
+    if ((*line)[0] != 'R' && (*line)[0] != 'I')
+        return refuse(link, *line);
+    if (!parseNumber(payload(*line), value))
+        return link.fail(MLEGBAD);
     popLine(link);
     *x = value;
     return 1;
@@ -594,9 +701,12 @@ int MLGetReal(MLLink& link, double* x) {
 
 int MLGetString(MLLink& link, std::string* s) {
     const std::string* line = peekLine(link);
-    if (line == nullptr) return 0;
-    if ((*line)[0] != 'S') return refuse(link, *line);
-    if (!unescape(payload(*line), *s)) return link.fail(MLEGSEQ);
+    if (line == nullptr)
+        return 0;
+    if ((*line)[0] != 'S')
+        return refuse(link, *line);
+    if (!unescape(payload(*line), *s))
+        return link.fail(MLEGSEQ);
     popLine(link);
     return 1;
 }
@@ -607,10 +717,13 @@ int MLGetSymbol(MLLink& link, std::string* name) {
 
 int MLGetArgCount(MLLink& link, long* argc) {
     const std::string* line = peekLine(link);
-    if (line == nullptr) return 0;
+    if (line == nullptr)
+        return 0;
     long n = 0;
-    if ((*line)[0] != 'F') return refuse(link, *line);
-    if (!parseCount(payload(*line), n)) return link.fail(MLEGBAD);
+    if ((*line)[0] != 'F')
+        return refuse(link, *line);
+    if (!parseCount(payload(*line), n))
+        return link.fail(MLEGBAD);
     popLine(link);
     *argc = n;
     return 1;
@@ -619,21 +732,27 @@ int MLGetArgCount(MLLink& link, long* argc) {
 int MLCheckFunction(MLLink& link, std::string_view head, long* argc) {
     long n = 0;
     std::string name;
-    if (!MLGetArgCount(link, &n)) return 0;
-    if (MLGetNext(link) != MLTKSYM) return link.fail(MLEGBAD);
-    if (!MLGetSymbol(link, &name)) return 0;
-    if (name != head) return link.fail(MLEGBAD);
+    if (!MLGetArgCount(link, &n))
+        return 0;
+    if (MLGetNext(link) != MLTKSYM)
+        return link.fail(MLEGBAD);
+    if (!MLGetSymbol(link, &name))
+        return 0;
+    if (name != head)
+        return link.fail(MLEGBAD);
     *argc = n;
     return 1;
 }
 
 int MLGetIntegerList(MLLink& link, std::span<const int>* list) {
     long n = 0;
-    if (!MLCheckFunction(link, "List", &n)) return 0;
+    if (!MLCheckFunction(link, "List", &n))
+        return 0;
     link.intList.clear();
     for (long k = 0; k < n; ++k) {
         int v = 0;
-        if (!MLGetInteger(link, &v)) return 0;
+        if (!MLGetInteger(link, &v))
+            return 0;
         link.intList.push_back(v);
     }
     *list = std::span<const int>(link.intList);
@@ -653,7 +772,8 @@ int MLTransferExpression(MLLink& dest, MLLink& src) {
         // Each token is read as its reader would read it and written anew, so
         // a malformed token is refused rather than passed on.
         const std::string* line = peekLine(src);
-        if (line == nullptr) return 0;
+        if (line == nullptr)
+            return 0;
         const std::string_view text = payload(*line);
         long n = 0;
         int i = 0;
@@ -662,20 +782,24 @@ int MLTransferExpression(MLLink& dest, MLLink& src) {
         int put = 0;
         switch ((*line)[0]) {
         case 'F':
-            if (!parseCount(text, n)) return src.fail(MLEGSEQ);
+            if (!parseCount(text, n))
+                return src.fail(MLEGSEQ);
             pending += n + 1;
             put = putLine(dest, 'F', std::to_string(n));
             break;
         case 'I':
-            if (!parseNumber(text, i)) return src.fail(MLEGSEQ);
+            if (!parseNumber(text, i))
+                return src.fail(MLEGSEQ);
             put = MLPutInteger(dest, i);
             break;
         case 'R':
-            if (!parseNumber(text, x)) return src.fail(MLEGSEQ);
+            if (!parseNumber(text, x))
+                return src.fail(MLEGSEQ);
             put = MLPutReal(dest, x);
             break;
         case 'S':
-            if (!unescape(text, s)) return src.fail(MLEGSEQ);
+            if (!unescape(text, s))
+                return src.fail(MLEGSEQ);
             put = MLPutString(dest, s);
             break;
         case 'Y':
@@ -683,9 +807,11 @@ int MLTransferExpression(MLLink& dest, MLLink& src) {
                 return src.fail(MLEGSEQ);
             put = MLPutSymbol(dest, text);
             break;
-        default: return refuse(src, *line);
+        default:
+            return refuse(src, *line);
         }
-        if (!put) return 0;
+        if (!put)
+            return 0;
         popLine(src);
         --pending;
     }
@@ -693,10 +819,12 @@ int MLTransferExpression(MLLink& dest, MLLink& src) {
 }
 
 int MLReady(MLLink& link) {
-    if (link.error != MLEOK) return 0;
+    if (link.error != MLEOK)
+        return 0;
     while (!link.eof && receive(link, false)) {
     }
-    if (link.error != MLEOK) return 0;
+    if (link.error != MLEOK)
+        return 0;
     for (auto it = link.lines.begin(); it != link.lines.end();) {
         if (!it->empty() && (*it)[0] == 'M') {
             const std::string line = std::move(*it);
@@ -715,6 +843,7 @@ int MLReady(MLLink& link) {
             (p.revents & (POLLHUP | POLLERR)) != 0)
             link.hungUp = true;
     }
-    if (link.hungUp) return link.fail(MLEDEAD);
+    if (link.hungUp)
+        return link.fail(MLEDEAD);
     return link.lines.empty() ? 0 : 1;
 }

@@ -67,7 +67,7 @@ constexpr int MLTKREAL = 'R';
 constexpr int MLTKSTR = 'S';
 constexpr int MLTKSYM = 'Y';
 constexpr int MLTKFUNC = 'F';
-constexpr int MLTKEND = 'E';  // end of packet
+constexpr int MLTKEND = 'E'; // end of packet
 
 // Messages.
 constexpr int MLTerminateMessage = 1;
@@ -75,20 +75,20 @@ constexpr int MLInterruptMessage = 2;
 constexpr int MLAbortMessage = 3;
 
 // Error codes.
-constexpr long MLEOK = 0;        // no error
-constexpr long MLEDEAD = 1;      // the other side closed the link
-constexpr long MLEGBAD = 2;      // the next token is not of the type asked for
-constexpr long MLEGSEQ = 3;      // a token could not be read
-constexpr long MLEPSEQ = 4;      // put out of sequence (string pieces)
-constexpr long MLEABORT = 5;     // the yield function asked to stop waiting
-constexpr long MLENONAME = 6;    // no link name given
-constexpr long MLEBADNAME = 7;   // the link name is not fd:N with an open descriptor
-constexpr long MLEBADMODE = 8;   // a link mode or protocol other than connect / fd
-constexpr long MLECONNECT = 9;   // the other side does not speak this protocol
-constexpr long MLEIO = 10;       // reading or writing the descriptor failed
-constexpr long MLEINIT = 11;     // no environment
-constexpr long MLENOTSOCKET = 12;  // the link descriptor is not a stream socket
-constexpr long MLETOOLONG = 13;  // the next token's line is longer than MLLineLimit
+constexpr long MLEOK = 0;         // no error
+constexpr long MLEDEAD = 1;       // the other side closed the link
+constexpr long MLEGBAD = 2;       // the next token is not of the type asked for
+constexpr long MLEGSEQ = 3;       // a token could not be read
+constexpr long MLEPSEQ = 4;       // put out of sequence (string pieces)
+constexpr long MLEABORT = 5;      // the yield function asked to stop waiting
+constexpr long MLENONAME = 6;     // no link name given
+constexpr long MLEBADNAME = 7;    // the link name is not fd:N with an open descriptor
+constexpr long MLEBADMODE = 8;    // a link mode or protocol other than connect / fd
+constexpr long MLECONNECT = 9;    // the other side does not speak this protocol
+constexpr long MLEIO = 10;        // reading or writing the descriptor failed
+constexpr long MLEINIT = 11;      // no environment
+constexpr long MLENOTSOCKET = 12; // the link descriptor is not a stream socket
+constexpr long MLETOOLONG = 13;   // the next token's line is longer than MLLineLimit
 
 // The longest line the link reads (bytes before the line end): far above any
 // token of a real call (a code of 49 crossings is some 50 short lines, an

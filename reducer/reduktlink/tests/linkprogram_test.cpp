@@ -32,8 +32,8 @@ TEST(LinkAnswer, EachOutcomeInBothBuilds) {
     // refuses.
     const std::vector<Case> cases = {
         {OutcomeKind::Reduced, Kind::Text, "{ 3     4   6   2}", Kind::Text, "{ 3     4   6   2}"},
-        {OutcomeKind::ConnectedSum, Kind::Text, "{ 3  1   4   6   2} { 3  1   4   6   2}", Kind::Text,
-         "{ 3  1   4   6   2} { 3  1   4   6   2}"},
+        {OutcomeKind::ConnectedSum, Kind::Text, "{ 3  1   4   6   2} { 3  1   4   6   2}",
+         Kind::Text, "{ 3  1   4   6   2} { 3  1   4   6   2}"},
         {OutcomeKind::Unknot, Kind::Text, "{1}", Kind::Text, "{1}"},
         {OutcomeKind::ConsistencyFailure, Kind::Text, "{-1}", Kind::EndProgram, ""},
         {OutcomeKind::InputError, Kind::Failed, "", Kind::Failed, ""},
@@ -46,8 +46,10 @@ TEST(LinkAnswer, EachOutcomeInBothBuilds) {
         o.kind = c.outcome;
         if (c.outcome == OutcomeKind::Reduced || c.outcome == OutcomeKind::ConnectedSum)
             o.resultText = c.normalText;
-        if (c.outcome == OutcomeKind::Unknot) o.resultText = "unknot\n";
-        if (c.outcome == OutcomeKind::ConsistencyFailure) o.report = "bug found; ...\n";
+        if (c.outcome == OutcomeKind::Unknot)
+            o.resultText = "unknot\n";
+        if (c.outcome == OutcomeKind::ConsistencyFailure)
+            o.report = "bug found; ...\n";
 
         const auto normal = reduktlink::answerFor(o, {.diagnostic = false});
         EXPECT_EQ(normal.kind, c.normal);
@@ -69,11 +71,15 @@ TEST(LinkAnswer, ClassSizesOfACall) {
         const reducer::Options o = reduktlink::callOptions({.diagnostic = diagnostic});
         EXPECT_EQ(o.diagnostic, diagnostic);
         EXPECT_EQ(o.maxClassSize[0], 0);
-        for (int c = 1; c <= 10; ++c) EXPECT_EQ(o.maxClassSize[c], diagnostic ? 50 : 150) << c;
+        for (int c = 1; c <= 10; ++c)
+            EXPECT_EQ(o.maxClassSize[c], diagnostic ? 50 : 150) << c;
         const int expected[] = {120, 300, 800, 2000, 6000, 10000};
-        for (int c = 11; c <= 16; ++c) EXPECT_EQ(o.maxClassSize[c], expected[c - 11]) << c;
-        for (int c = 17; c <= reducer::maxCrossings; ++c) EXPECT_EQ(o.maxClassSize[c], 500) << c;
-        for (int c = 11; c <= reducer::maxCrossings; ++c) EXPECT_EQ(o.maxClassSize[c], console[c]);
+        for (int c = 11; c <= 16; ++c)
+            EXPECT_EQ(o.maxClassSize[c], expected[c - 11]) << c;
+        for (int c = 17; c <= reducer::maxCrossings; ++c)
+            EXPECT_EQ(o.maxClassSize[c], 500) << c;
+        for (int c = 11; c <= reducer::maxCrossings; ++c)
+            EXPECT_EQ(o.maxClassSize[c], console[c]);
     }
 }
 

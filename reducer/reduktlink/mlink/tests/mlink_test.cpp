@@ -40,12 +40,19 @@ struct Pair {
 
 TEST(MLink, StringsSurviveTheWire) {
     // Each byte that the line form must escape, and plain text around it.
-    const std::vector<std::string> cases = {
-        "",     "plain",        "fReduktML::usage = \"fReduktML[x_List].\"",
-        "a\\b", "two\nlines\r", std::string("nul\0byte", 8),
-        "\x01\x1f\x7f", "tab\there", "\\n is not a newline", "\xc3\xa9t\xc3\xa9"};
+    const std::vector<std::string> cases = {"",
+                                            "plain",
+                                            "fReduktML::usage = \"fReduktML[x_List].\"",
+                                            "a\\b",
+                                            "two\nlines\r",
+                                            std::string("nul\0byte", 8),
+                                            "\x01\x1f\x7f",
+                                            "tab\there",
+                                            "\\n is not a newline",
+                                            "\xc3\xa9t\xc3\xa9"};
     Pair p;
-    for (const std::string& s : cases) ASSERT_TRUE(MLPutString(*p.a, s));
+    for (const std::string& s : cases)
+        ASSERT_TRUE(MLPutString(*p.a, s));
     ASSERT_TRUE(MLFlush(*p.a));
     for (const std::string& s : cases) {
         SCOPED_TRACE(s);
@@ -63,7 +70,8 @@ TEST(MLink, ExpressionsAndPackets) {
     MLPutInteger(*p.a, 0);
     MLPutFunction(*p.a, "List", 1);
     MLPutFunction(*p.a, "List", 5);
-    for (int v : {3, 0, 4, 6, 2}) MLPutInteger(*p.a, v);
+    for (int v : {3, 0, 4, 6, 2})
+        MLPutInteger(*p.a, v);
     MLEndPacket(*p.a);
     MLPutFunction(*p.a, "EvaluatePacket", 3);
     MLPutInteger(*p.a, -2147483647 - 1);
@@ -102,7 +110,7 @@ TEST(MLink, NextPacketSkipsWhatIsLeftOfTheLastOne) {
     for (int k = 0; k < 2; ++k) {
         MLPutFunction(*p.a, k == 0 ? "CallPacket" : "SuspendPacket", 2);
         MLPutFunction(*p.a, "f", 1);
-        MLPutString(*p.a, "E");  // a string that reads like the end mark
+        MLPutString(*p.a, "E"); // a string that reads like the end mark
         MLPutInteger(*p.a, k);
         MLEndPacket(*p.a);
     }
@@ -119,18 +127,21 @@ TEST(MLink, FailedListReadsRecoverAfterClearError) {
         void (*put)(MLLink&);
     };
     const Case cases[] = {
-        {"real in the list", [](MLLink& l) {
+        {"real in the list",
+         [](MLLink& l) {
              MLPutFunction(l, "List", 3);
              MLPutInteger(l, 3);
              MLPutReal(l, 0.5);
              MLPutInteger(l, 4);
          }},
-        {"nested list", [](MLLink& l) {
+        {"nested list",
+         [](MLLink& l) {
              MLPutFunction(l, "List", 1);
              MLPutFunction(l, "List", 0);
          }},
         {"not a list", [](MLLink& l) { MLPutString(l, "{3, 0, 4, 6, 2}"); }},
-        {"other head", [](MLLink& l) {
+        {"other head",
+         [](MLLink& l) {
              MLPutFunction(l, "Sequence", 1);
              MLPutInteger(l, 1);
          }},
@@ -199,11 +210,21 @@ TEST(MLink, MalformedLinesAreRefused) {
         std::string s;
         bool ok = true;
         switch (c.read) {
-        case Read::Integer: ok = MLGetInteger(*reader, &i); break;
-        case Read::ArgCount: ok = MLGetArgCount(*reader, &n); break;
-        case Read::String: ok = MLGetString(*reader, &s); break;
-        case Read::Next: ok = MLGetNext(*reader) != MLTKERR; break;
-        case Read::Transfer: ok = MLTransferExpression(*p.a, *reader); break;
+        case Read::Integer:
+            ok = MLGetInteger(*reader, &i);
+            break;
+        case Read::ArgCount:
+            ok = MLGetArgCount(*reader, &n);
+            break;
+        case Read::String:
+            ok = MLGetString(*reader, &s);
+            break;
+        case Read::Next:
+            ok = MLGetNext(*reader) != MLTKERR;
+            break;
+        case Read::Transfer:
+            ok = MLTransferExpression(*p.a, *reader);
+            break;
         }
         EXPECT_FALSE(ok);
         EXPECT_EQ(MLError(*reader), c.err);
@@ -247,13 +268,13 @@ TEST(MLink, YieldFunctionEndsAWait) {
     EXPECT_EQ(MLNextPacket(*p.b), 0);
     EXPECT_EQ(MLError(*p.b), MLEABORT);
     EXPECT_EQ(calls, 2);
-    EXPECT_FALSE(MLClearError(*p.b));  // a given-up wait is not recoverable
+    EXPECT_FALSE(MLClearError(*p.b)); // a given-up wait is not recoverable
 }
 
 TEST(MLink, ClosedPeerIsADeadLink) {
     Pair p;
     MLPutInteger(*p.a, 1);
-    MLClose(std::move(p.a));  // flushes the integer, then closes
+    MLClose(std::move(p.a)); // flushes the integer, then closes
     int i = 0;
     ASSERT_TRUE(MLGetInteger(*p.b, &i));
     EXPECT_EQ(i, 1);
@@ -301,14 +322,17 @@ TEST(MLink, StringInPieces) {
     Pair p;
     const std::string a = "fReduktML::usage = ", b = "\"fReduktML[x_List].\"";
     ASSERT_TRUE(MLPutNext(*p.a, MLTKSTR));
-    ASSERT_TRUE(MLPut8BitCharacters(*p.a, 1, {reinterpret_cast<const unsigned char*>(a.data()), a.size()}));
+    ASSERT_TRUE(
+        MLPut8BitCharacters(*p.a, 1, {reinterpret_cast<const unsigned char*>(a.data()), a.size()}));
     // Nothing else may be put while the string is open.
     EXPECT_FALSE(MLPutInteger(*p.a, 1));
     EXPECT_EQ(MLError(*p.a), MLEPSEQ);
     EXPECT_TRUE(MLClearError(*p.a));
     ASSERT_TRUE(MLPutNext(*p.a, MLTKSTR));
-    ASSERT_TRUE(MLPut8BitCharacters(*p.a, 1, {reinterpret_cast<const unsigned char*>(a.data()), a.size()}));
-    ASSERT_TRUE(MLPut8BitCharacters(*p.a, 0, {reinterpret_cast<const unsigned char*>(b.data()), b.size()}));
+    ASSERT_TRUE(
+        MLPut8BitCharacters(*p.a, 1, {reinterpret_cast<const unsigned char*>(a.data()), a.size()}));
+    ASSERT_TRUE(
+        MLPut8BitCharacters(*p.a, 0, {reinterpret_cast<const unsigned char*>(b.data()), b.size()}));
     ASSERT_TRUE(MLFlush(*p.a));
     std::string got;
     ASSERT_TRUE(MLGetString(*p.b, &got));
@@ -323,7 +347,7 @@ TEST(MLink, ConnectExchangesHellos) {
     const std::string hello = "H mlink 1\nH mlink 2\n";
     ASSERT_EQ(::write(sv[1], hello.data(), hello.size()), static_cast<ssize_t>(hello.size()));
     EXPECT_TRUE(MLConnect(*good));
-    EXPECT_FALSE(MLConnect(*good));  // the second hello speaks another version
+    EXPECT_FALSE(MLConnect(*good)); // the second hello speaks another version
     EXPECT_EQ(MLError(*good), MLECONNECT);
     char buf[32] = {};
     ASSERT_GT(::read(sv[1], buf, sizeof buf - 1), 0);
