@@ -309,26 +309,30 @@ std::vector<std::int32_t> absorptionorder(const PD& p)
             best = std::move(order);
         }
     };
-    // Starts: both ends of a longest shortest path found by two searches, and crossings
-    // spread through the code's numbering.
+    // Sweeps out of both ends of a longest shortest path found by two searches, and out
+    // of crossings spread through the code's numbering, each start once.
+    std::vector<std::uint8_t> tried(static_cast<std::size_t>(n), 0);
+    auto sweepfrom = [&](std::int32_t start) {
+        if (!tried[static_cast<std::size_t>(start)]) {
+            tried[static_cast<std::size_t>(start)] = 1;
+            consider(greedyorder(p, bfsrank(other, start)));
+        }
+    };
+    auto spread = [&](std::int32_t starts) {
+        for (std::int32_t j = 0; j < starts; ++j)
+            sweepfrom(static_cast<std::int32_t>(std::int64_t{j} * n / starts));
+    };
     const std::int32_t u = farthest(other, 0);
-    std::vector<std::int32_t> starts{u, farthest(other, u)};
-    // A heavy sum is worth more starts: up to `manystarts` of them, the search staying
-    // far below the sum it saves.
+    sweepfrom(u);
+    sweepfrom(farthest(other, u));
+    spread(6);
+    // A sum still heavy is worth more starts, up to `manystarts`, and the window polish;
+    // a light one gets the polish only when a sweep won.  The search stays far below
+    // the sum it saves.
     const bool heavy = bestweight > heavystep * n;
-    const std::int32_t spread = heavy ? std::min(n, manystarts) : 6;
-    for (std::int32_t j = 0; j < spread; ++j)
-        starts.push_back(static_cast<std::int32_t>(std::int64_t{j} * n / spread));
-    std::sort(starts.begin() + 2, starts.end());
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        if (std::find(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(i), starts[i]) !=
-            starts.begin() + static_cast<std::ptrdiff_t>(i))
-            continue;
-        consider(greedyorder(p, bfsrank(other, starts[i])));
-    }
-    // The windows polish the best sweep only, and only when a sweep won or the sum is
-    // heavy: they gain little over a good start and cost the most.
-    if (bestweight < greedy.weight || heavy) {
+    if (heavy)
+        spread(std::min(n, manystarts));
+    if ((bestweight < greedy.weight || heavy) && bestweight >= smallweight) {
         std::vector<std::int32_t> polished = best;
         improveorder(p, polished);
         consider(std::move(polished));

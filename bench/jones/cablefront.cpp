@@ -1,5 +1,5 @@
-// The front of the bracket state sum on cables, in the cable's own crossing numbering and
-// in the numbering the library sums (cablePD):
+// The front of the bracket state sum on cables: the greedy order of the cable's own
+// crossing numbering, and the order the library sums (absorptionorder of cablePD):
 //   cablefront FILE CABLES
 // Every line of FILE is a signed Gauss code.  Prints per code the cable's crossings, then
 // for each numbering the most edge-ends open at once in the greedy order and the bound
@@ -17,6 +17,7 @@
 #include "jones/bracket.h"
 #include "jones/cable.h"
 #include "jones/errors.h"
+#include "jones/order.h"
 
 namespace {
 
@@ -33,12 +34,12 @@ double catalan(std::int32_t k)
     return c;
 }
 
-Front front(const PD& p)
+Front front(const PD& p, const std::vector<std::int32_t>& order)
 {
     Front f;
     std::vector<std::int32_t> seen(2 * p.crossings.size(), 0);
     std::int32_t open = 0;
-    for (std::int32_t c : crossingorder(p)) {
+    for (std::int32_t c : order) {
         for (std::int32_t x : p.crossings[static_cast<std::size_t>(c)])
             open += ++seen[static_cast<std::size_t>(x)] == 1 ? 1 : -1;
         f.most = std::max(f.most, open);
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
             const PD q = cablePD(c, cables);
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             seconds += s;
-            const Front a = front(p), b = front(q);
+            const Front a = front(p, crossingorder(p)), b = front(q, absorptionorder(q));
             std::printf("%-8d %12d %14.0f %12d %14.0f %10.3f\n", p.n, a.most, a.states, b.most, b.states, 1000 * s);
             own.most = std::max(own.most, a.most);
             own.states += a.states;

@@ -20,7 +20,7 @@ mem_gb=${PEER_MEM_GB:-8}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for p in pdjones cabling jonesbench cablefront; do
+for p in pdjones cabling jonesbench cablefront pdfront; do
   [ -x "$bin/$p" ] || { echo "missing $bin/$p: build the release first"; exit 1; }
 done
 
@@ -167,4 +167,53 @@ front "4-cables, 10 cr. writhe 6 (232 cr.)" "$work/w6-gauss.txt" 4
 for n in 2 3 4; do
   front "$n-cables, knots <= 8 cr." "$work/small-gauss.txt" $n
   front "$n-cables, all 801 census knots" "$work/census-gauss.txt" $n
+done
+
+# (g) PD codes this project did not number: Regina's pd() of the 2-, 3- and 4-cables of
+# 10a_75 and of a sample of census knots, the census and braid sets with their crossings
+# shuffled, and random braid closures on 3 to 10 strands up to 2000 crossings.  Then the
+# front of each set in the code's own greedy order and in the order the library chooses.
+if [ $peer = 1 ]; then
+  grep -F '(DT: 10a_75)' "$data" | cut -f4 > "$work/k75-pd.txt"
+  tail -n +2 "$data" | awk -F'\t' '$2 >= 9 && NR % 80 == 0' | cut -f4 > "$work/sample-pd.txt"
+  for n in 2 3 4; do
+    regina-python "$here/reginapd.py" "$work/k75-pd.txt" $n > "$work/r75-$n.txt"
+    regina-python "$here/reginapd.py" "$work/sample-pd.txt" $n > "$work/rs-$n.txt"
+  done
+  regina-python "$here/reginapd.py" "$work/census-pd.txt" > "$work/rcensus.txt"
+fi
+python3 "$here/shuffle.py" "$work/census-pd.txt" 1 > "$work/shuffled-census.txt"
+python3 "$here/braidpd.py" random 8 300 2 8300 > "$work/b8.txt"
+python3 "$here/shuffle.py" "$work/b8.txt" 2 > "$work/shuffled-b8.txt"
+for s in 3 4 6 8 10; do
+  for c in 81 227 452 1000 2000; do
+    python3 "$here/braidpd.py" random $s $c 1 $((s * 7919 + c)) > "$work/rb-$s-$c.txt"
+  done
+done
+gsets=()
+if [ $peer = 1 ]; then
+  for n in 2 3 4; do
+    row "Regina: $n-cable of 10a_75" "$work/r75-$n.txt" "$work/r75-$n.txt" 0 "$bin/pdjones"; gsets+=("Regina: $n-cable of 10a_75|$work/r75-$n.txt")
+    row "Regina: $n-cables, census sample" "$work/rs-$n.txt" "$work/rs-$n.txt" 0 "$bin/pdjones"; gsets+=("Regina: $n-cables, census sample|$work/rs-$n.txt")
+  done
+  row "Regina: census PD" "$work/rcensus.txt" "$work/rcensus.txt" 0 "$bin/pdjones"; gsets+=("Regina: census PD|$work/rcensus.txt")
+fi
+row "census PD, crossings shuffled" "$work/shuffled-census.txt" "$work/shuffled-census.txt" 0 "$bin/pdjones"
+gsets+=("census PD, crossings shuffled|$work/shuffled-census.txt")
+row "random braid 8x300, shuffled" "$work/shuffled-b8.txt" "$work/shuffled-b8.txt" 0 "$bin/pdjones"
+gsets+=("random braid 8x300, shuffled|$work/shuffled-b8.txt")
+for s in 3 4 6 8 10; do
+  for c in 81 227 452 1000 2000; do
+    # The 10-strand closure of 2000 crossings alone would take minutes.
+    [ $s = 10 ] && [ $c = 2000 ] && continue
+    row "random closure $s strands, $c cr." "$work/rb-$s-$c.txt" "$work/rb-$s-$c.txt" 0 "$bin/pdjones"
+    gsets+=("random closure $s strands, $c cr.|$work/rb-$s-$c.txt")
+  done
+done
+echo
+printf '%-36s %9s %12s %9s %12s %9s\n' "front of the state sum (PD codes)" own_open own_weight new_open new_weight order_ms
+for g in "${gsets[@]}"; do
+  name=${g%%|*}; file=${g#*|}
+  if [ -n "${ONLY:-}" ] && ! [[ $name =~ $ONLY ]]; then continue; fi
+  [ -x "$bin/pdfront" ] && "$bin/pdfront" "$file" | awk -v name="$name" '$1 == "set" { printf "%-36s %9d %12.4g %9d %12.4g %9.1f\n", name, $2, $3, $4, $5, $6 }'
 done
