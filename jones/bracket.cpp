@@ -64,8 +64,7 @@ struct NonPlanar {};
 // Thrown when a coefficient passes 128 bits: the crossing is summed again in big integers.
 struct Overflow {};
 
-std::uint64_t hashweb(const std::uint8_t* k, std::size_t len)
-{
+std::uint64_t hashweb(const std::uint8_t* k, std::size_t len) {
     std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ len;
     std::size_t i = 0;
     for (; i + 8 <= len; i += 8) {
@@ -83,9 +82,7 @@ std::uint64_t hashweb(const std::uint8_t* k, std::size_t len)
 
 // Assigns n zeros, growing the capacity geometrically: the pools grow a little at most
 // crossings, and an exact-size reallocation each time would fault in fresh pages.
-template <class T>
-void growassign(std::vector<T>& v, std::size_t n)
-{
+template <class T> void growassign(std::vector<T>& v, std::size_t n) {
     if (n > v.capacity())
         v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
     v.assign(n, T{});
@@ -98,25 +95,25 @@ void growassign(std::vector<T>& v, std::size_t n)
 enum class Width { W32, W64, W128, Big };
 
 // c as a GMP integer (mpz has no 128-bit setter: two 64-bit halves).
-void setbig(mpz_class& z, __int128 c)
-{
-    const unsigned __int128 u = c < 0 ? -static_cast<unsigned __int128>(c) : static_cast<unsigned __int128>(c);
+void setbig(mpz_class& z, __int128 c) {
+    const unsigned __int128 u =
+        c < 0 ? -static_cast<unsigned __int128>(c) : static_cast<unsigned __int128>(c);
     mpz_set_ui(z.get_mpz_t(), static_cast<unsigned long>(u >> 64));
     mpz_mul_2exp(z.get_mpz_t(), z.get_mpz_t(), 64);
-    mpz_add_ui(z.get_mpz_t(), z.get_mpz_t(), static_cast<unsigned long>(static_cast<std::uint64_t>(u)));
+    mpz_add_ui(z.get_mpz_t(), z.get_mpz_t(),
+               static_cast<unsigned long>(static_cast<std::uint64_t>(u)));
     if (c < 0)
         mpz_neg(z.get_mpz_t(), z.get_mpz_t());
 }
 
 // Whether z fits a 128-bit coefficient, and its value when it does.
-bool fits128(const mpz_class& z, __int128& c)
-{
+bool fits128(const mpz_class& z, __int128& c) {
     if (mpz_sizeinbase(z.get_mpz_t(), 2) > 127)
         return false;
     mpz_class a = abs(z), high = a >> 64;
     const mpz_class low = a - (high << 64);
-    const unsigned __int128 u =
-        (static_cast<unsigned __int128>(high.get_ui()) << 64) | static_cast<unsigned __int128>(low.get_ui());
+    const unsigned __int128 u = (static_cast<unsigned __int128>(high.get_ui()) << 64) |
+                                static_cast<unsigned __int128>(low.get_ui());
     c = sgn(z) < 0 ? -static_cast<__int128>(u) : static_cast<__int128>(u);
     return true;
 }
@@ -142,9 +139,7 @@ struct States {
     unsigned __int128 largest = 1; // the largest |coefficient| in the pool (fixed widths)
     std::size_t biglimbs = 0;      // the most limbs of a coefficient in pbig
 
-    template <class T>
-    std::vector<T>& pool()
-    {
+    template <class T> std::vector<T>& pool() {
         if constexpr (std::is_same_v<T, std::int32_t>)
             return p32;
         else if constexpr (std::is_same_v<T, std::int64_t>)
@@ -155,16 +150,14 @@ struct States {
             return pbig;
     }
 
-    std::size_t poolbytes() const
-    {
+    std::size_t poolbytes() const {
         return p32.capacity() * sizeof(std::int32_t) + p64.capacity() * sizeof(std::int64_t) +
                p128.capacity() * sizeof(__int128) +
                pbig.capacity() * (sizeof(mpz_class) + (biglimbs + 1) * sizeof(mp_limb_t));
     }
 
     // Releases the pools of every width but w.
-    void keeponly(Width w)
-    {
+    void keeponly(Width w) {
         if (w != Width::W32)
             std::vector<std::int32_t>().swap(p32);
         if (w != Width::W64)
@@ -198,8 +191,7 @@ constexpr std::int32_t smB[4] = {3, 2, 1, 0}; // x0-x3, x1-x2: factor A^-1
 // The open end reached by entering the crossing at slot s under the smoothing sm, or
 // loopmark when the walk closes a loop.  Marks every slot it passes in `visited`.
 inline std::int32_t walk(std::int32_t s, const std::int32_t* sm, const Step& st,
-                         const std::uint8_t* web, unsigned& visited)
-{
+                         const std::uint8_t* web, unsigned& visited) {
     for (;;) {
         visited |= 1U << s;
         const std::int32_t s2 = sm[s];
@@ -224,8 +216,7 @@ inline std::int32_t walk(std::int32_t s, const std::int32_t* sm, const Step& st,
 // The new web of state `web` under the smoothing sm, written to out; returns the number
 // of loops closed.
 inline std::int32_t smooth(const std::uint8_t* web, const std::int32_t* sm, const Step& st,
-                           std::uint8_t* out)
-{
+                           std::uint8_t* out) {
     unsigned visited = 0;
     for (std::int32_t p : st.kept) {
         const std::int32_t q = web[p];
@@ -233,7 +224,8 @@ inline std::int32_t smooth(const std::uint8_t* web, const std::int32_t* sm, cons
         if (st.oldnew[static_cast<std::size_t>(q)] >= 0) {
             out[np] = static_cast<std::uint8_t>(st.oldnew[static_cast<std::size_t>(q)]);
         } else if (!(visited & (1U << st.slotofold[static_cast<std::size_t>(q)]))) {
-            const std::int32_t e = walk(st.slotofold[static_cast<std::size_t>(q)], sm, st, web, visited);
+            const std::int32_t e =
+                walk(st.slotofold[static_cast<std::size_t>(q)], sm, st, web, visited);
             out[np] = static_cast<std::uint8_t>(e);
             out[e] = static_cast<std::uint8_t>(np);
         }
@@ -257,9 +249,8 @@ inline std::int32_t smooth(const std::uint8_t* web, const std::int32_t* sm, cons
 // probe sequence starts) above the state index + 1; 0 is empty.  The stored hash spares
 // most byte comparisons of webs that merely share a probe sequence.
 class WebTable {
-public:
-    void reset(std::size_t expected)
-    {
+  public:
+    void reset(std::size_t expected) {
         std::size_t cap = 16;
         while (cap < expected + expected / 2)
             cap *= 2;
@@ -270,8 +261,8 @@ public:
     // The index of the state with this web among webs[0 .. count), adding it as state
     // `count` when new (its web must already stand at position count).
     // h is hashweb of that web.
-    std::uint32_t find(const std::vector<std::uint8_t>& webs, std::size_t len, std::uint32_t count, std::uint64_t h)
-    {
+    std::uint32_t find(const std::vector<std::uint8_t>& webs, std::size_t len, std::uint32_t count,
+                       std::uint64_t h) {
         if ((used_ + 1) * 10 > slots_.size() * 7)
             grow();
         const std::uint8_t* key = webs.data() + static_cast<std::size_t>(count) * len;
@@ -287,16 +278,16 @@ public:
             if ((e & 0xFFFFFFFF00000000ULL) != tag)
                 continue;
             const std::uint32_t idx = static_cast<std::uint32_t>(e) - 1;
-            if (len == 0 || std::memcmp(webs.data() + static_cast<std::size_t>(idx) * len, key, len) == 0)
+            if (len == 0 ||
+                std::memcmp(webs.data() + static_cast<std::size_t>(idx) * len, key, len) == 0)
                 return idx;
         }
     }
 
-private:
+  private:
     // Doubles the table.  Probes start at the hash's high 32 bits, the part an entry keeps,
     // so entries are placed again without their webs.
-    void grow()
-    {
+    void grow() {
         std::vector<std::uint64_t> old(slots_.size() * 2, 0);
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
@@ -313,10 +304,12 @@ private:
     std::vector<std::uint64_t> slots_;
     std::size_t used_ = 0;
 
-public:
+  public:
     std::size_t capacity() const { return slots_.size(); }
     // Asks for the first slot a web of hash h probes to be brought into the cache.
-    void prefetch(std::uint64_t h) const { __builtin_prefetch(&slots_[(h >> 32) & (slots_.size() - 1)]); }
+    void prefetch(std::uint64_t h) const {
+        __builtin_prefetch(&slots_[(h >> 32) & (slots_.size() - 1)]);
+    }
 };
 
 // Everything one run of the sum needs, sized once and reused from crossing to crossing.
@@ -330,13 +323,13 @@ struct StateSum {
     std::vector<std::uint8_t> loops;                 // per (state, smoothing): loops closed
     std::vector<std::int32_t> hi;                    // per new state: highest exponent
 
-    std::vector<std::int64_t> wraps;                 // per new coefficient: wraps of a checked sum
-    std::vector<std::uint32_t> fanin;                // per new state: contributions into it
+    std::vector<std::int64_t> wraps;  // per new coefficient: wraps of a checked sum
+    std::vector<std::uint32_t> fanin; // per new state: contributions into it
     std::uint32_t maxfanin = 0;
-    std::size_t memorylimit = 0;                     // bytes the states may take
-    static constexpr std::size_t batchstates = 16;   // states whose webs are made before lookup
-    std::vector<std::uint8_t> fresh;                 // their new webs
-    std::uint64_t freshhash[2 * batchstates] = {};   // and the webs' hashes
+    std::size_t memorylimit = 0;                   // bytes the states may take
+    static constexpr std::size_t batchstates = 16; // states whose webs are made before lookup
+    std::vector<std::uint8_t> fresh;               // their new webs
+    std::uint64_t freshhash[2 * batchstates] = {}; // and the webs' hashes
 
     std::size_t bytes(std::size_t newbytes) const;
     void checkmemory(std::size_t newbytes, std::uint32_t states, std::size_t open) const;
@@ -356,16 +349,12 @@ struct StateSum {
     CoefficientWidth choosewidth() const;
     void sumcontributions(CoefficientWidth width, std::size_t total);
     void sumbig(std::size_t total);
-    template <class In, class Out, bool Checked>
-    void addcontributions();
-    template <class In>
-    void addbigcontributions();
-    template <class Out>
-    void sumandtrim(bool checked);
+    template <class In, class Out, bool Checked> void addcontributions();
+    template <class In> void addbigcontributions();
+    template <class Out> void sumandtrim(bool checked);
 };
 
-void StateSum::plan(const std::array<std::int32_t, 4>& x)
-{
+void StateSum::plan(const std::array<std::int32_t, 4>& x) {
     Step& st = step;
     const std::size_t open = boundary.size();
     st.oldnew.assign(open, 0);
@@ -375,7 +364,8 @@ void StateSum::plan(const std::array<std::int32_t, 4>& x)
         for (std::int32_t t = 0; t < 4; ++t)
             if (t != s && x[static_cast<std::size_t>(t)] == x[static_cast<std::size_t>(s)])
                 st.slottwin[s] = t;
-        if (st.slottwin[s] < 0 && where[static_cast<std::size_t>(x[static_cast<std::size_t>(s)])] >= 0) {
+        if (st.slottwin[s] < 0 &&
+            where[static_cast<std::size_t>(x[static_cast<std::size_t>(s)])] >= 0) {
             st.slotold[s] = where[static_cast<std::size_t>(x[static_cast<std::size_t>(s)])];
             st.slotofold[static_cast<std::size_t>(st.slotold[s])] = s;
             st.oldnew[static_cast<std::size_t>(st.slotold[s])] = -1;
@@ -397,7 +387,7 @@ void StateSum::plan(const std::array<std::int32_t, 4>& x)
         }
     if (newboundary.size() > static_cast<std::size_t>(maxopen))
         throw LimitError("bracket2: more than " + std::to_string(maxopen) +
-                            " open edge-ends at once");
+                         " open edge-ends at once");
     st.newopen = static_cast<std::int32_t>(newboundary.size());
     for (std::int32_t label : boundary)
         where[static_cast<std::size_t>(label)] = -1;
@@ -408,30 +398,29 @@ void StateSum::plan(const std::array<std::int32_t, 4>& x)
 
 // The bytes held by both generations of states and the scratch arrays, once the new
 // generation's pool takes newbytes.
-std::size_t StateSum::bytes(std::size_t newbytes) const
-{
+std::size_t StateSum::bytes(std::size_t newbytes) const {
     auto held = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-    auto generation = [&held](const States& g) { return held(g.webs) + held(g.lo) + held(g.off) + held(g.len); };
-    return generation(cur) + generation(next) + cur.poolbytes() + std::max(newbytes, next.poolbytes()) +
-           held(target) + held(loops) + held(hi) + held(fanin) + held(wraps) +
-           2 * table.capacity() * sizeof(std::uint64_t);
+    auto generation = [&held](const States& g) {
+        return held(g.webs) + held(g.lo) + held(g.off) + held(g.len);
+    };
+    return generation(cur) + generation(next) + cur.poolbytes() +
+           std::max(newbytes, next.poolbytes()) + held(target) + held(loops) + held(hi) +
+           held(fanin) + held(wraps) + 2 * table.capacity() * sizeof(std::uint64_t);
 }
 
 // A state sum that outgrows its memory ends with a clear error, not with the system
 // killing the program.
-void StateSum::checkmemory(std::size_t newbytes, std::uint32_t states, std::size_t open) const
-{
+void StateSum::checkmemory(std::size_t newbytes, std::uint32_t states, std::size_t open) const {
     if (bytes(newbytes) > memorylimit)
-        throw LimitError("bracket2: the state sum needs more than " + std::to_string(memorylimit >> 20) +
-                            " MiB (" + std::to_string(std::max<std::size_t>(states, cur.count)) +
-                            " states of " + std::to_string(open) + " open edge-ends)");
+        throw LimitError("bracket2: the state sum needs more than " +
+                         std::to_string(memorylimit >> 20) + " MiB (" +
+                         std::to_string(std::max<std::size_t>(states, cur.count)) + " states of " +
+                         std::to_string(open) + " open edge-ends)");
 }
 
 // Pass 2 proper: every contribution A^(+-1) delta^l c of an old state (coefficients In)
 // added into its new state (coefficients Out); with Checked, every sum is tested.
-template <class In, class Out, bool Checked>
-void StateSum::addcontributions()
-{
+template <class In, class Out, bool Checked> void StateSum::addcontributions() {
     using Coef = Out;
     // With Checked, a sum that passes the type is kept modulo 2^bits and its wrap counted
     // (+1 up, -1 down) per coefficient: the true value is the kept one plus wraps * 2^bits,
@@ -443,6 +432,8 @@ void StateSum::addcontributions()
             if (__builtin_add_overflow(d, v, &d))
                 wrap[&d - base] += v > 0 ? 1 : -1;
         } else {
+            (void)base; // read only by the checked sum
+            (void)wrap;
             d += v;
         }
     };
@@ -451,6 +442,8 @@ void StateSum::addcontributions()
             if (__builtin_sub_overflow(d, v, &d))
                 wrap[&d - base] += v > 0 ? -1 : 1;
         } else {
+            (void)base;
+            (void)wrap;
             d -= v;
         }
     };
@@ -464,8 +457,8 @@ void StateSum::addcontributions()
             const std::int32_t l = loops[2 * s + k];
             const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
             // The old and new pools are different arrays.
-            Coef* __restrict dst =
-                next.pool<Out>().data() + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
+            Coef* __restrict dst = next.pool<Out>().data() + next.off[t] +
+                                   static_cast<std::size_t>((first - next.lo[t]) / 4);
             // delta^l = (-1)^l sum_i C(l,i) A^(4i - 2l), l <= 2: one run over src per
             // term, so that every run is a plain vector loop.
             switch (l) {
@@ -494,7 +487,8 @@ void StateSum::addcontributions()
                     add(dst[j + 2], static_cast<Coef>(src[j]));
                 break;
             default:
-                throw InternalError("bracket2: " + std::to_string(l) + " loops closed at one crossing");
+                throw InternalError("bracket2: " + std::to_string(l) +
+                                    " loops closed at one crossing");
             }
         }
     }
@@ -506,9 +500,7 @@ void StateSum::addcontributions()
 
 // Pass 2 proper in GMP integers: every contribution A^(+-1) delta^l c of an old state
 // (coefficients In, converted one at a time when fixed-width) added into its new state.
-template <class In>
-void StateSum::addbigcontributions()
-{
+template <class In> void StateSum::addbigcontributions() {
     mpz_class* const base = next.pbig.data();
     mpz_class held;
     for (std::size_t s = 0; s < cur.count; ++s) {
@@ -518,7 +510,8 @@ void StateSum::addbigcontributions()
             const std::uint32_t t = target[2 * s + k];
             const std::int32_t l = loops[2 * s + k];
             const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
-            mpz_class* dst = base + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
+            mpz_class* dst =
+                base + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
             for (std::size_t j = 0; j < n; ++j) {
                 const mpz_class* v = &held;
                 if constexpr (std::is_same_v<In, mpz_class>)
@@ -540,7 +533,8 @@ void StateSum::addbigcontributions()
                     mpz_add(dst[j + 2].get_mpz_t(), dst[j + 2].get_mpz_t(), x);
                     break;
                 default:
-                    throw InternalError("bracket2: " + std::to_string(l) + " loops closed at one crossing");
+                    throw InternalError("bracket2: " + std::to_string(l) +
+                                        " loops closed at one crossing");
                 }
             }
         }
@@ -550,9 +544,7 @@ void StateSum::addbigcontributions()
 // Sums the contributions into a pool of Out, trims zeros at both ends of every window
 // (cancellations), so they cost nothing later, and finds the largest coefficient for the
 // next crossing's bound.
-template <class Out>
-void StateSum::sumandtrim(bool checked)
-{
+template <class Out> void StateSum::sumandtrim(bool checked) {
     std::vector<Out>& pool = next.pool<Out>();
     if constexpr (std::is_same_v<Out, mpz_class>) {
         switch (cur.width) {
@@ -576,13 +568,16 @@ void StateSum::sumandtrim(bool checked)
     } else {
         switch (cur.width) {
         case Width::W32:
-            checked ? addcontributions<std::int32_t, Out, true>() : addcontributions<std::int32_t, Out, false>();
+            checked ? addcontributions<std::int32_t, Out, true>()
+                    : addcontributions<std::int32_t, Out, false>();
             break;
         case Width::W64:
-            checked ? addcontributions<std::int64_t, Out, true>() : addcontributions<std::int64_t, Out, false>();
+            checked ? addcontributions<std::int64_t, Out, true>()
+                    : addcontributions<std::int64_t, Out, false>();
             break;
         case Width::W128:
-            checked ? addcontributions<__int128, Out, true>() : addcontributions<__int128, Out, false>();
+            checked ? addcontributions<__int128, Out, true>()
+                    : addcontributions<__int128, Out, false>();
             break;
         case Width::Big:
             throw InternalError("bracket2: big coefficients summed into a fixed width");
@@ -593,7 +588,8 @@ void StateSum::sumandtrim(bool checked)
             low = std::min(low, v);
             high = std::max(high, v);
         }
-        next.largest = std::max(-static_cast<unsigned __int128>(low), static_cast<unsigned __int128>(high));
+        next.largest =
+            std::max(-static_cast<unsigned __int128>(low), static_cast<unsigned __int128>(high));
     }
     for (std::size_t t = 0; t < next.count; ++t) {
         const Out* c = pool.data() + next.off[t];
@@ -802,17 +798,18 @@ __attribute__((noinline)) void StateSum::sumbig(std::size_t total) {
     next.width = Width::Big;
     std::vector<std::int64_t>().swap(wraps);
     // A GMP coefficient takes its record and about as many limbs as the largest old one.
-    const std::size_t each = sizeof(mpz_class) + (std::max<std::size_t>(cur.biglimbs, 2) + 1) * sizeof(mp_limb_t);
-    checkmemory(total * each, static_cast<std::uint32_t>(next.count), static_cast<std::size_t>(step.newopen));
+    const std::size_t each =
+        sizeof(mpz_class) + (std::max<std::size_t>(cur.biglimbs, 2) + 1) * sizeof(mp_limb_t);
+    checkmemory(total * each, static_cast<std::uint32_t>(next.count),
+                static_cast<std::size_t>(step.newopen));
     growassign(next.pbig, total);
     sumandtrim<mpz_class>(false);
 }
 
 // The bracket from the n GMP coefficients at pool[at..] (exponents lo, lo+4, ...): 128-bit
 // coefficients when every one fits, else the wide form.  c is the zero window to fill.
-poly bigresult(const std::vector<mpz_class>& pool, std::size_t at, std::uint32_t n, std::vector<coeff> c,
-               std::int32_t lo)
-{
+poly bigresult(const std::vector<mpz_class>& pool, std::size_t at, std::uint32_t n,
+               std::vector<coeff> c, std::int32_t lo) {
     bool narrow = true;
     for (std::uint32_t i = 0; i < n && narrow; ++i)
         narrow = fits128(pool[at + i], c[4 * static_cast<std::size_t>(i)]);
@@ -826,8 +823,7 @@ poly bigresult(const std::vector<mpz_class>& pool, std::size_t at, std::uint32_t
     return r;
 }
 
-poly bracketfast(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit)
-{
+poly bracketfast(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit) {
     StateSum sum;
     sum.memorylimit = memorylimit;
     sum.where.assign(2 * static_cast<std::size_t>(p.n), -1);
@@ -859,8 +855,7 @@ poly bracketfast(const PD& p, std::span<const std::int32_t> order, std::size_t m
 }
 
 // bracketorder of a code that has passed checkPD and has crossings.
-poly bracketchecked(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit)
-{
+poly bracketchecked(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit) {
     try {
         return bracketfast(p, order, memorylimit);
     } catch (const NonPlanar&) {
@@ -870,8 +865,7 @@ poly bracketchecked(const PD& p, std::span<const std::int32_t> order, std::size_
 
 } // namespace
 
-std::vector<std::int32_t> crossingorder(const PD& p)
-{
+std::vector<std::int32_t> crossingorder(const PD& p) {
     const std::size_t n = p.crossings.size();
     // at[label]: the crossings holding the label (twice the same one for a kink).
     std::vector<std::array<std::int32_t, 2>> at(2 * n, {-1, -1});
@@ -929,8 +923,7 @@ std::vector<std::int32_t> crossingorder(const PD& p)
     return order;
 }
 
-std::size_t defaultmemorylimit()
-{
+std::size_t defaultmemorylimit() {
     // The machine's memory does not change during a run; it is asked once.
     static const std::size_t limit = [] {
         const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
@@ -941,38 +934,32 @@ std::size_t defaultmemorylimit()
     return limit;
 }
 
-poly bracket2(const PD& p)
-{
+poly bracket2(const PD& p) {
     return bracket2(p, defaultmemorylimit());
 }
 
-poly bracket2(const PD& p, std::size_t memorylimit)
-{
+poly bracket2(const PD& p, std::size_t memorylimit) {
     checkPD(p);
     if (p.n == 0)
         return poly({1}, 0);
     return bracketchecked(p, absorptionorder(p), memorylimit);
 }
 
-poly bracketorder(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit)
-{
+poly bracketorder(const PD& p, std::span<const std::int32_t> order, std::size_t memorylimit) {
     checkPD(p);
     if (p.n == 0)
         return poly({1}, 0);
     return bracketchecked(p, order, memorylimit);
 }
 
-
-std::int32_t pwrithe(const PD& p)
-{
+std::int32_t pwrithe(const PD& p) {
     std::int32_t w = 0;
     for (std::int8_t s : pdsigns(p))
         w += s;
     return w;
 }
 
-poly pjonespoly(const PD& p)
-{
+poly pjonespoly(const PD& p) {
     // The writhe first: it checks the code and its directions in one linear pass, before
     // the state sum spends anything on a code it would refuse.
     const std::int32_t w = pwrithe(p);

@@ -23,15 +23,13 @@ namespace {
 
 using Web = std::vector<weblabel>;
 
-void addpair(Web& w, weblabel a, weblabel b)
-{
+void addpair(Web& w, weblabel a, weblabel b) {
     w.push_back(std::min(a, b));
     w.push_back(std::max(a, b));
 }
 
 // Step 4: joins pairs sharing a label into one pair, pass after pass.
-void joinpairs(Web& w, std::vector<std::int32_t>& rev)
-{
+void joinpairs(Web& w, std::vector<std::int32_t>& rev) {
     for (bool joined = true; joined;) {
         joined = false;
         std::fill(rev.begin(), rev.end(), -1);
@@ -65,8 +63,7 @@ void joinpairs(Web& w, std::vector<std::int32_t>& rev)
 }
 
 // Steps 5 and 6: removes closed loops and multiplies the coefficient by their factor.
-void closeloops(Web& w, poly& c, bool last)
-{
+void closeloops(Web& w, poly& c, bool last) {
     std::int32_t loops = 0;
     for (std::size_t j = 0; 2 * j < w.size();) {
         if (w[2 * j] == w[2 * j + 1]) {
@@ -83,8 +80,7 @@ void closeloops(Web& w, poly& c, bool last)
         c = multpoly(c, loopspoly(loops));
 }
 
-int compareweb(const Web& a, std::int32_t na, const Web& b, std::int32_t nb)
-{
+int compareweb(const Web& a, std::int32_t na, const Web& b, std::int32_t nb) {
     if (na != nb)
         return na < nb ? -1 : 1;
     for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(na); ++i)
@@ -95,8 +91,7 @@ int compareweb(const Web& a, std::int32_t na, const Web& b, std::int32_t nb)
 
 } // namespace
 
-int webcompare(const weblabel* x, const weblabel* y)
-{
+int webcompare(const weblabel* x, const weblabel* y) {
     if (x[0] != y[0])
         return x[0] < y[0] ? -1 : 1;
     if (x[1] != y[1])
@@ -104,9 +99,8 @@ int webcompare(const weblabel* x, const weblabel* y)
     return 0;
 }
 
-std::int32_t sortweb(std::vector<Web>& web, std::vector<std::int32_t>& webns, std::vector<poly>& polys,
-                     std::int32_t a, std::int32_t b)
-{
+std::int32_t sortweb(std::vector<Web>& web, std::vector<std::int32_t>& webns,
+                     std::vector<poly>& polys, std::int32_t a, std::int32_t b) {
     // 1. Nothing to merge.
     if (b - a < 2)
         return b - a;
@@ -122,7 +116,9 @@ std::int32_t sortweb(std::vector<Web>& web, std::vector<std::int32_t>& webns, st
     while (i < iend || j < jend) {
         const auto si = static_cast<std::size_t>(i), sj = static_cast<std::size_t>(j);
         // 3. Fewer pairs first, then by labels.
-        const int c = i == iend ? 1 : j == jend ? -1 : compareweb(web[si], webns[si], web[sj], webns[sj]);
+        const int c = i == iend   ? 1
+                      : j == jend ? -1
+                                  : compareweb(web[si], webns[si], web[sj], webns[sj]);
         if (c <= 0) {
             w.push_back(std::move(web[si]));
             ns.push_back(webns[si]);
@@ -147,9 +143,9 @@ std::int32_t sortweb(std::vector<Web>& web, std::vector<std::int32_t>& webns, st
     return static_cast<std::int32_t>(w.size());
 }
 
-void printweb(std::ostream& out, const std::vector<Web>& web, const std::vector<std::int32_t>& webns,
-              const std::vector<poly>& polys, std::int32_t nweb)
-{
+void printweb(std::ostream& out, const std::vector<Web>& web,
+              const std::vector<std::int32_t>& webns, const std::vector<poly>& polys,
+              std::int32_t nweb) {
     for (std::size_t s = 0; s < static_cast<std::size_t>(nweb); ++s) {
         printpoly(out, polys[s]);
         for (std::size_t k = 0; k < static_cast<std::size_t>(webns[s]); ++k)
@@ -161,8 +157,7 @@ void printweb(std::ostream& out, const std::vector<Web>& web, const std::vector<
 namespace {
 
 // The bytes the states hold: every web and coefficient array, and the three records.
-std::size_t statebytes(const std::vector<Web>& web, const std::vector<poly>& polys)
-{
+std::size_t statebytes(const std::vector<Web>& web, const std::vector<poly>& polys) {
     std::size_t bytes = web.capacity() * sizeof(Web) + polys.capacity() * sizeof(poly) +
                         web.size() * sizeof(std::int32_t);
     for (std::size_t s = 0; s < web.size(); ++s)
@@ -172,13 +167,11 @@ std::size_t statebytes(const std::vector<Web>& web, const std::vector<poly>& pol
 
 } // namespace
 
-poly bracketweb(const PD& p)
-{
+poly bracketweb(const PD& p) {
     return bracketweb(p, defaultmemorylimit());
 }
 
-poly bracketweb(const PD& p, std::size_t memorylimit)
-{
+poly bracketweb(const PD& p, std::size_t memorylimit) {
     checkPD(p);
     std::vector<Web> web(1);
     std::vector<std::int32_t> webns(1, 0);
@@ -190,12 +183,13 @@ poly bracketweb(const PD& p, std::size_t memorylimit)
         const bool last = step + 1 == order.size();
         const std::size_t nweb = web.size();
         // Step 3 doubles the states, each with two more pairs; the merge then moves them.
-        const std::size_t need =
-            2 * statebytes(web, polys) + 2 * nweb * (4 * sizeof(weblabel) + sizeof(Web) + sizeof(poly));
+        const std::size_t need = 2 * statebytes(web, polys) +
+                                 2 * nweb * (4 * sizeof(weblabel) + sizeof(Web) + sizeof(poly));
         if (need > memorylimit)
-            throw LimitError("bracketweb: the state sum needs more than " + std::to_string(memorylimit >> 20) +
-                                " MiB (" + std::to_string(nweb) + " states of " +
-                                std::to_string(2 * static_cast<std::size_t>(webns[0])) + " open edge-ends)");
+            throw LimitError(
+                "bracketweb: the state sum needs more than " + std::to_string(memorylimit >> 20) +
+                " MiB (" + std::to_string(nweb) + " states of " +
+                std::to_string(2 * static_cast<std::size_t>(webns[0])) + " open edge-ends)");
         web.resize(2 * nweb);
         webns.resize(2 * nweb);
         polys.resize(2 * nweb);
@@ -215,15 +209,17 @@ poly bracketweb(const PD& p, std::size_t memorylimit)
             std::vector<std::array<weblabel, 2>> pairs;
             for (std::size_t k = 0; 2 * k < web[s].size(); ++k)
                 pairs.push_back({web[s][2 * k], web[s][2 * k + 1]});
-            std::sort(pairs.begin(), pairs.end(),
-                      [](const auto& u, const auto& v) { return webcompare(u.data(), v.data()) < 0; });
+            std::sort(pairs.begin(), pairs.end(), [](const auto& u, const auto& v) {
+                return webcompare(u.data(), v.data()) < 0;
+            });
             for (std::size_t k = 0; k < pairs.size(); ++k) {
                 web[s][2 * k] = pairs[k][0];
                 web[s][2 * k + 1] = pairs[k][1];
             }
             webns[s] = static_cast<std::int32_t>(pairs.size());
         }
-        const std::int32_t count = sortweb(web, webns, polys, 0, static_cast<std::int32_t>(2 * nweb));
+        const std::int32_t count =
+            sortweb(web, webns, polys, 0, static_cast<std::int32_t>(2 * nweb));
         web.resize(static_cast<std::size_t>(count));
         webns.resize(static_cast<std::size_t>(count));
         polys.resize(static_cast<std::size_t>(count));

@@ -41,8 +41,8 @@ namespace {
 
 // The grid number of strand t's r-th passage through the grid of an element with
 // position p and sign s.
-std::int64_t gridnumber(std::int64_t n, position p, std::int32_t s, std::int64_t t, std::int64_t r)
-{
+std::int64_t gridnumber(std::int64_t n, position p, std::int32_t s, std::int64_t t,
+                        std::int64_t r) {
     if (p == position::U)
         return s > 0 ? (n - 1 - r) * n + t : r * n + t;
     return s > 0 ? t * n + r : t * n + (n - 1 - r);
@@ -65,8 +65,7 @@ constexpr double smallsum = 1 << 12;
 // the twist block.  Each prefix of the order costs 2^(n * open edges), a cable of n
 // strands having n ends on each knot edge; the order of least total is found exactly,
 // by dynamic programming over the subsets of nodes.
-std::vector<std::int32_t> knotorder(const code& c, std::int64_t n, bool twists)
-{
+std::vector<std::int32_t> knotorder(const code& c, std::int64_t n, bool twists) {
     const std::int32_t knotn = c.n;
     const std::int32_t nodes = knotn + (twists ? 1 : 0);
     // Node v has deg[v] edge-ends off itself, and the ends towards the nodes of a set s
@@ -131,8 +130,7 @@ std::vector<std::int32_t> knotorder(const code& c, std::int64_t n, bool twists)
 
 } // namespace
 
-struct link cablelink(const code& c, std::int32_t count)
-{
+struct link cablelink(const code& c, std::int32_t count) {
     if (count < 1)
         throw BadInput("cablelink: cable count " + std::to_string(count) + " is below 1");
     checkcode(c, "cablelink");
@@ -153,7 +151,7 @@ struct link cablelink(const code& c, std::int32_t count)
         why = "more than memory holds";
     if (why != nullptr)
         throw LimitError("cablelink: the " + std::to_string(count) + "-cable is too large: " +
-                            coefftext(static_cast<coeff>(wtotal)) + " crossings, " + why);
+                         coefftext(static_cast<coeff>(wtotal)) + " crossings, " + why);
     const auto length = static_cast<std::int64_t>(wlength);
     const auto total = static_cast<std::int64_t>(wtotal);
     initcrossings(static_cast<std::int32_t>(std::max<std::int64_t>(total, 1)));
@@ -172,7 +170,8 @@ struct link cablelink(const code& c, std::int32_t count)
         const crossing& d = crossings.at(v, "cablelink");
         for (std::int64_t t = 0; t < n; ++t)
             for (std::int64_t r = 0; r < n; ++r)
-                l.codes[static_cast<std::size_t>(t)].code[static_cast<std::size_t>(n * static_cast<std::int64_t>(i) + r)] =
+                l.codes[static_cast<std::size_t>(t)]
+                    .code[static_cast<std::size_t>(n * static_cast<std::int64_t>(i) + r)] =
                     static_cast<codeelem>(6 * (n * n * x + gridnumber(n, d.p, d.s, t, r)) + q);
     }
     // Step 5: the twists; pair (j, k) crosses at e and e+1 in every twist.
@@ -186,9 +185,12 @@ struct link cablelink(const code& c, std::int32_t count)
                 const position kfirst = w > 0 ? position::O : position::U;
                 auto& sj = l.codes[static_cast<std::size_t>(j)].code;
                 auto& sk = l.codes[static_cast<std::size_t>(k)].code;
-                sj[static_cast<std::size_t>(b + k - 1)] = makeelem(static_cast<std::uint32_t>(e), jfirst, s);
-                sk[static_cast<std::size_t>(b + j)] = makeelem(static_cast<std::uint32_t>(e), kfirst, s);
-                sj[static_cast<std::size_t>(b + 2 * n - 2 - k)] = makeelem(static_cast<std::uint32_t>(e + 1), kfirst, s);
+                sj[static_cast<std::size_t>(b + k - 1)] =
+                    makeelem(static_cast<std::uint32_t>(e), jfirst, s);
+                sk[static_cast<std::size_t>(b + j)] =
+                    makeelem(static_cast<std::uint32_t>(e), kfirst, s);
+                sj[static_cast<std::size_t>(b + 2 * n - 2 - k)] =
+                    makeelem(static_cast<std::uint32_t>(e + 1), kfirst, s);
                 sk[static_cast<std::size_t>(b + 2 * n - 2 - j - 1)] =
                     makeelem(static_cast<std::uint32_t>(e + 1), jfirst, s);
             }
@@ -196,8 +198,7 @@ struct link cablelink(const code& c, std::int32_t count)
     return l;
 }
 
-PD cablePD(const code& c, std::int32_t n)
-{
+PD cablePD(const code& c, std::int32_t n) {
     PD p = link2PD(cablelink(c, n));
     // One strand is the knot itself, whose sum is small whenever the knot order can be
     // found exactly.
@@ -257,8 +258,7 @@ PD cablePD(const code& c, std::int32_t n)
     return p;
 }
 
-poly multijonespoly(const code& c, std::int32_t n)
-{
+poly multijonespoly(const code& c, std::int32_t n) {
     if (n < 1)
         throw BadInput("multijonespoly: cable count " + std::to_string(n) + " is below 1");
     checkcode(c, "multijonespoly");
@@ -273,9 +273,9 @@ poly multijonespoly(const code& c, std::int32_t n)
     // beyond the 256 of the state sum once n > 130.
     if (n > maxcablestrands)
         throw LimitError("multijonespoly: the " + std::to_string(n) +
-                            "-cable is too large: its strands open at least " +
-                            std::to_string(2 * (std::int64_t{n} - 2)) +
-                            " edge-ends at once in the state sum, which holds 256");
+                         "-cable is too large: its strands open at least " +
+                         std::to_string(2 * (std::int64_t{n} - 2)) +
+                         " edge-ends at once in the state sum, which holds 256");
     // Steps 2-6: the cable, its PD code and its bracket.
     const std::int32_t w = writhe(c);
     poly b = bracket2(cablePD(c, n));

@@ -14,11 +14,11 @@
 
 PascalTriangle pascaltriangle;
 
-std::string coefftext(coeff c)
-{
+std::string coefftext(coeff c) {
     // Digits of |c| from the lowest up; negating through the unsigned type is safe for
     // every value, the most negative included.
-    unsigned __int128 u = c < 0 ? -static_cast<unsigned __int128>(c) : static_cast<unsigned __int128>(c);
+    unsigned __int128 u =
+        c < 0 ? -static_cast<unsigned __int128>(c) : static_cast<unsigned __int128>(c);
     char buf[48];
     char* end = buf + sizeof buf;
     char* p = end;
@@ -33,31 +33,27 @@ std::string coefftext(coeff c)
 
 namespace {
 
-coeff addc(coeff a, coeff b, const char* where)
-{
+coeff addc(coeff a, coeff b, const char* where) {
     coeff r;
     if (__builtin_add_overflow(a, b, &r))
         throw LimitError(std::string(where) + ": coefficient beyond 128 bits");
     return r;
 }
 
-coeff mulc(coeff a, coeff b, const char* where)
-{
+coeff mulc(coeff a, coeff b, const char* where) {
     coeff r;
     if (__builtin_mul_overflow(a, b, &r))
         throw LimitError(std::string(where) + ": coefficient beyond 128 bits");
     return r;
 }
 
-std::int32_t expcheck(std::int64_t e, const char* where)
-{
+std::int32_t expcheck(std::int64_t e, const char* where) {
     if (e < INT32_MIN || e > INT32_MAX)
         throw LimitError(std::string(where) + ": exponent beyond 32 bits");
     return static_cast<std::int32_t>(e);
 }
 
-std::string num(coeff v)
-{
+std::string num(coeff v) {
     return coefftext(v);
 }
 
@@ -69,8 +65,7 @@ struct Term {
     std::string digits;
 };
 
-Term termof(const poly& p, std::size_t i)
-{
+Term termof(const poly& p, std::size_t i) {
     Term t;
     if (!p.wide.empty()) {
         const std::string& w = p.wide[i];
@@ -88,34 +83,27 @@ Term termof(const poly& p, std::size_t i)
 }
 
 // The sign-and-size part of one markup term, shared by scprintpoly and sprintjones.
-void markupcoeff(std::string& out, const Term& v)
-{
+void markupcoeff(std::string& out, const Term& v) {
     if (v.sign < 0 && v.unit)
         out += "- ";
-    else if (v.sign < 0)
-    {
+    else if (v.sign < 0) {
         out += "- ";
         out += v.digits;
-    }
-    else if (!v.unit)
-    {
+    } else if (!v.unit) {
         if (!out.empty())
             out += "+ ";
         out += v.digits;
-    }
-    else if (!out.empty())
+    } else if (!out.empty())
         out += "+ ";
 }
 
 // Refuses a wide operand where the arithmetic needs 128-bit coefficients.
-void narrow(const poly& p, const char* where)
-{
+void narrow(const poly& p, const char* where) {
     if (!p.wide.empty())
         throw LimitError(std::string(where) + ": coefficient beyond 128 bits");
 }
 
-void sup(std::string& out, const std::string& e, const char* tail)
-{
+void sup(std::string& out, const std::string& e, const char* tail) {
     out += "<sup>";
     out += e;
     out += tail;
@@ -124,8 +112,7 @@ void sup(std::string& out, const std::string& e, const char* tail)
 
 } // namespace
 
-poly::poly(std::vector<coeff> c, std::int32_t lowexp) : coeffs(std::move(c)), m(lowexp)
-{
+poly::poly(std::vector<coeff> c, std::int32_t lowexp) : coeffs(std::move(c)), m(lowexp) {
     if (coeffs.empty()) {
         coeffs.assign(1, 0);
         m = 0;
@@ -133,8 +120,7 @@ poly::poly(std::vector<coeff> c, std::int32_t lowexp) : coeffs(std::move(c)), m(
     n = static_cast<std::int32_t>(coeffs.size());
 }
 
-twopoly::twopoly(std::vector<poly> t, std::int32_t lowexp) : terms(std::move(t)), m(lowexp)
-{
+twopoly::twopoly(std::vector<poly> t, std::int32_t lowexp) : terms(std::move(t)), m(lowexp) {
     if (terms.empty()) {
         terms.assign(1, poly{});
         m = 0;
@@ -142,13 +128,13 @@ twopoly::twopoly(std::vector<poly> t, std::int32_t lowexp) : terms(std::move(t))
     n = static_cast<std::int32_t>(terms.size());
 }
 
-poly addpoly(const poly& a, const poly& b)
-{
+poly addpoly(const poly& a, const poly& b) {
     narrow(a, "addpoly");
     narrow(b, "addpoly");
     // 1-2. The window reaches from the lower start to the higher end.
     const std::int64_t lo = std::min(a.m, b.m);
-    const std::int64_t hi = std::max<std::int64_t>(std::int64_t{a.m} + a.n, std::int64_t{b.m} + b.n);
+    const std::int64_t hi =
+        std::max<std::int64_t>(std::int64_t{a.m} + a.n, std::int64_t{b.m} + b.n);
     // 3. Zeros, then a, then b added on top.
     std::vector<coeff> c(static_cast<std::size_t>(hi - lo), 0);
     for (std::int32_t i = 0; i < a.n; ++i)
@@ -160,8 +146,7 @@ poly addpoly(const poly& a, const poly& b)
     return poly(std::move(c), static_cast<std::int32_t>(lo));
 }
 
-poly multpoly(const poly& a, const poly& b)
-{
+poly multpoly(const poly& a, const poly& b) {
     narrow(a, "multpoly");
     narrow(b, "multpoly");
     std::vector<coeff> c(static_cast<std::size_t>(a.n) + static_cast<std::size_t>(b.n) - 1, 0);
@@ -175,14 +160,13 @@ poly multpoly(const poly& a, const poly& b)
     return poly(std::move(c), expcheck(std::int64_t{a.m} + b.m, "multpoly"));
 }
 
-poly loopspoly(std::int32_t k)
-{
+poly loopspoly(std::int32_t k) {
     if (k < 0 || k >= pascaltriangle.rows)
         throw BadInput("loopspoly: " + std::to_string(k) + " loops, the binomial table has " +
                        std::to_string(pascaltriangle.rows) + " rows");
     if (static_cast<std::size_t>(k) >= pascaltriangle.entries.size())
         throw LimitError("loopspoly: coefficients of (-A^2-A^-2)^" + std::to_string(k) +
-                            " beyond 128 bits");
+                         " beyond 128 bits");
     // delta^k = (-1)^k sum_i C(k,i) A^(4i-2k): entry 4i of a window starting at -2k.
     const auto& row = pascaltriangle.entries[static_cast<std::size_t>(k)];
     std::vector<coeff> c(static_cast<std::size_t>(4 * k + 1), 0);
@@ -192,12 +176,12 @@ poly loopspoly(std::int32_t k)
     return poly(std::move(c), -2 * k);
 }
 
-int comparepoly(const poly& a, const poly& b)
-{
+int comparepoly(const poly& a, const poly& b) {
     narrow(a, "comparepoly");
     narrow(b, "comparepoly");
     const std::int64_t lo = std::min(a.m, b.m);
-    const std::int64_t hi = std::max<std::int64_t>(std::int64_t{a.m} + a.n, std::int64_t{b.m} + b.n);
+    const std::int64_t hi =
+        std::max<std::int64_t>(std::int64_t{a.m} + a.n, std::int64_t{b.m} + b.n);
     auto at = [](const poly& p, std::int64_t e) -> coeff {
         const std::int64_t i = e - p.m;
         return (i >= 0 && i < p.n) ? p.coeffs[static_cast<std::size_t>(i)] : 0;
@@ -210,16 +194,14 @@ int comparepoly(const poly& a, const poly& b)
     return 0;
 }
 
-poly jonesmirror(const poly& p)
-{
+poly jonesmirror(const poly& p) {
     std::vector<coeff> c(p.coeffs.rbegin(), p.coeffs.rend());
     poly r(std::move(c), expcheck(std::int64_t{1} - p.n - p.m, "jonesmirror"));
     r.wide.assign(p.wide.rbegin(), p.wide.rend());
     return r;
 }
 
-void shiftpoly(poly& p, std::int64_t e, bool negate)
-{
+void shiftpoly(poly& p, std::int64_t e, bool negate) {
     p.m = expcheck(std::int64_t{p.m} + e, "shiftpoly");
     if (std::int64_t{p.m} + p.n - 1 > INT32_MAX)
         throw LimitError("shiftpoly: exponent beyond 32 bits");
@@ -237,16 +219,15 @@ void shiftpoly(poly& p, std::int64_t e, bool negate)
         }
 }
 
-bool iszeropoly(const poly& p)
-{
+bool iszeropoly(const poly& p) {
     return std::all_of(p.coeffs.begin(), p.coeffs.end(), [](coeff c) { return c == 0; }) &&
            std::all_of(p.wide.begin(), p.wide.end(), [](const std::string& w) { return w == "0"; });
 }
 
-twopoly addtwopoly(const twopoly& a, const twopoly& b)
-{
+twopoly addtwopoly(const twopoly& a, const twopoly& b) {
     const std::int64_t lo = std::min(a.m, b.m);
-    const std::int64_t hi = std::max<std::int64_t>(std::int64_t{a.m} + a.n, std::int64_t{b.m} + b.n);
+    const std::int64_t hi =
+        std::max<std::int64_t>(std::int64_t{a.m} + a.n, std::int64_t{b.m} + b.n);
     std::vector<poly> t(static_cast<std::size_t>(hi - lo));
     for (std::int32_t i = 0; i < a.n; ++i)
         t[static_cast<std::size_t>(a.m - lo + i)] = a.terms[static_cast<std::size_t>(i)];
@@ -257,8 +238,7 @@ twopoly addtwopoly(const twopoly& a, const twopoly& b)
     return twopoly(std::move(t), static_cast<std::int32_t>(lo));
 }
 
-twopoly multtwopoly(const twopoly& a, const twopoly& b)
-{
+twopoly multtwopoly(const twopoly& a, const twopoly& b) {
     std::vector<poly> t(static_cast<std::size_t>(a.n) + static_cast<std::size_t>(b.n) - 1);
     for (std::size_t i = 0; i < a.terms.size(); ++i) {
         if (iszeropoly(a.terms[i]))
@@ -269,13 +249,11 @@ twopoly multtwopoly(const twopoly& a, const twopoly& b)
     return twopoly(std::move(t), expcheck(std::int64_t{a.m} + b.m, "multtwopoly"));
 }
 
-void freetwopoly(twopoly& p)
-{
+void freetwopoly(twopoly& p) {
     p = twopoly{};
 }
 
-int comparetwopoly(const twopoly& a, const twopoly& b)
-{
+int comparetwopoly(const twopoly& a, const twopoly& b) {
     // 1. The first non-zero coefficient: its term, its s-exponent, its sign.
     struct Lead {
         std::size_t term = 0;
@@ -288,7 +266,8 @@ int comparetwopoly(const twopoly& a, const twopoly& b)
         for (std::size_t i = 0; i < p.terms.size() && !l.found; ++i)
             for (std::size_t j = 0; j < p.terms[i].coeffs.size(); ++j)
                 if (p.terms[i].coeffs[j] != 0) {
-                    l = {i, p.terms[i].m + static_cast<std::int32_t>(j), p.terms[i].coeffs[j] < 0, true};
+                    l = {i, p.terms[i].m + static_cast<std::int32_t>(j), p.terms[i].coeffs[j] < 0,
+                         true};
                     break;
                 }
         return l;
@@ -322,8 +301,7 @@ int comparetwopoly(const twopoly& a, const twopoly& b)
     return 0;
 }
 
-void PascalTriangle::init(std::int32_t nrows)
-{
+void PascalTriangle::init(std::int32_t nrows) {
     rows = std::max(nrows, 0);
     entries.clear();
     // Row i from row i-1; stop at the first row with an entry beyond 128 bits (row 131).
@@ -340,13 +318,11 @@ void PascalTriangle::init(std::int32_t nrows)
     }
 }
 
-void initpascal(std::int32_t rows)
-{
+void initpascal(std::int32_t rows) {
     pascaltriangle.init(rows);
 }
 
-coeff nCr(std::int32_t n, std::int32_t r)
-{
+coeff nCr(std::int32_t n, std::int32_t r) {
     if (n < 0)
         throw BadInput("nCr: n = " + std::to_string(n) + " is negative");
     if (r < 0 || r > n)
@@ -366,13 +342,12 @@ coeff nCr(std::int32_t n, std::int32_t r)
         const coeff g = x;
         if (__builtin_mul_overflow(c / g, (n - i) / ((i + 1) / g), &c))
             throw LimitError("nCr: C(" + std::to_string(n) + "," + std::to_string(r) +
-                                ") beyond 128 bits");
+                             ") beyond 128 bits");
     }
     return c;
 }
 
-std::string plainpoly(const poly& p, char c)
-{
+std::string plainpoly(const poly& p, char c) {
     std::string out;
     for (std::size_t i = 0; i < p.coeffs.size(); ++i) {
         // The narrow form is read directly; a Term is made only for the wide one.
@@ -397,8 +372,7 @@ std::string plainpoly(const poly& p, char c)
         }
         if (e != 0) {
             out += c;
-            if (e != 1)
-                {
+            if (e != 1) {
                 out += '^';
                 out += num(e);
             }
@@ -409,28 +383,23 @@ std::string plainpoly(const poly& p, char c)
     return out;
 }
 
-void printpoly(const poly& p)
-{
+void printpoly(const poly& p) {
     std::cout << plainpoly(p, 'A');
 }
 
-void cprintpoly(const poly& p, char c)
-{
+void cprintpoly(const poly& p, char c) {
     std::cout << plainpoly(p, c);
 }
 
-void printpoly(std::ostream& out, const poly& p)
-{
+void printpoly(std::ostream& out, const poly& p) {
     out << plainpoly(p, 'A');
 }
 
-void cprintpoly(std::ostream& out, const poly& p, char c)
-{
+void cprintpoly(std::ostream& out, const poly& p, char c) {
     out << plainpoly(p, c);
 }
 
-std::string scprintpoly(const poly& p, char c)
-{
+std::string scprintpoly(const poly& p, char c) {
     std::string out;
     for (std::size_t i = 0; i < p.coeffs.size(); ++i) {
         const Term v = termof(p, i);
@@ -440,8 +409,7 @@ std::string scprintpoly(const poly& p, char c)
         markupcoeff(out, v);
         if (e != 0) {
             out += c;
-            if (e != 1)
-                {
+            if (e != 1) {
                 out += "<sup>";
                 out += num(e);
                 out += "</sup>";
@@ -456,13 +424,11 @@ std::string scprintpoly(const poly& p, char c)
     return out;
 }
 
-std::string sprintpoly(const poly& p)
-{
+std::string sprintpoly(const poly& p) {
     return scprintpoly(p, 'A');
 }
 
-std::string sprintjones(const poly& p)
-{
+std::string sprintjones(const poly& p) {
     std::string out;
     // From the highest power of A down: ascending powers of q = A^-4.
     for (std::size_t k = p.coeffs.size(); k-- > 0;) {
@@ -493,8 +459,7 @@ std::string sprintjones(const poly& p)
     return out;
 }
 
-void printtwopoly(std::ostream& out, const twopoly& p)
-{
+void printtwopoly(std::ostream& out, const twopoly& p) {
     bool any = false;
     for (std::size_t i = 0; i < p.terms.size(); ++i) {
         if (iszeropoly(p.terms[i]))
@@ -512,13 +477,11 @@ void printtwopoly(std::ostream& out, const twopoly& p)
         out << '0';
 }
 
-void printtwopoly(const twopoly& p)
-{
+void printtwopoly(const twopoly& p) {
     printtwopoly(std::cout, p);
 }
 
-std::string sprinttwopoly(const twopoly& p)
-{
+std::string sprinttwopoly(const twopoly& p) {
     std::string out;
     for (std::size_t i = 0; i < p.terms.size(); ++i) {
         if (iszeropoly(p.terms[i]))
@@ -529,8 +492,7 @@ std::string sprinttwopoly(const twopoly& p)
         out += ')';
         if (k != 0) {
             out += " t";
-            if (k != 1)
-                {
+            if (k != 1) {
                 out += "<sup>";
                 out += num(k);
                 out += "</sup>";

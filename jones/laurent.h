@@ -8,11 +8,11 @@
 // never field-by-field comparison.  The zero polynomial the operations build for
 // themselves is one coefficient 0 at m = 0; every operation returns n >= 1.
 //
-// Width.  Coefficients are 128-bit (beyond, see `wide` below): the Jones polynomials of braids of a few hundred
-// crossings have coefficients beyond 64 bits.  Every sum and product is checked before it
-// is formed (`__builtin_*_overflow`); a result beyond 128 bits throws LimitError
-// instead of wrapping, because a wrapped coefficient is a wrong answer that looks right.
-// `coefftext` writes one in decimal (the standard library has no text form for it).
+// Width.  Coefficients are 128-bit (beyond, see `wide` below): the Jones polynomials of braids of a
+// few hundred crossings have coefficients beyond 64 bits.  Every sum and product is checked before
+// it is formed (`__builtin_*_overflow`); a result beyond 128 bits throws LimitError instead of
+// wrapping, because a wrapped coefficient is a wrong answer that looks right. `coefftext` writes
+// one in decimal (the standard library has no text form for it).
 #pragma once
 
 #include <cstdint>

@@ -33,8 +33,7 @@ namespace {
 using Slots = std::vector<std::array<std::int32_t, 4>>;
 
 // other[c][s]: the crossing at the other end of the label at slot s of crossing c.
-Slots otherends(const PD& p)
-{
+Slots otherends(const PD& p) {
     const std::size_t n = p.crossings.size();
     std::vector<std::int32_t> first(2 * n, -1);
     Slots other(n);
@@ -52,8 +51,7 @@ Slots otherends(const PD& p)
     return other;
 }
 
-double stepweight(std::int64_t open)
-{
+double stepweight(std::int64_t open) {
     if (open < 63)
         return static_cast<double>(std::uint64_t{1} << open);
     return std::ldexp(1.0, static_cast<int>(std::min<std::int64_t>(open, 1000)));
@@ -62,8 +60,7 @@ double stepweight(std::int64_t open)
 // Breadth-first order of the crossings out of `start`, neighbours in slot order; the
 // crossings it does not reach follow, each unreached one of least index starting a new
 // search.  Returns rank[c], the position of c.
-std::vector<std::int32_t> bfsrank(const Slots& other, std::int32_t start)
-{
+std::vector<std::int32_t> bfsrank(const Slots& other, std::int32_t start) {
     const std::size_t n = other.size();
     std::vector<std::int32_t> rank(n, -1);
     std::vector<std::int32_t> queue;
@@ -87,8 +84,7 @@ std::vector<std::int32_t> bfsrank(const Slots& other, std::int32_t start)
 }
 
 // The crossing breadth-first search out of `start` reaches last (the far end).
-std::int32_t farthest(const Slots& other, std::int32_t start)
-{
+std::int32_t farthest(const Slots& other, std::int32_t start) {
     const std::vector<std::int32_t> rank = bfsrank(other, start);
     // Only the component of start: the last crossing ranked before the first one that a
     // new search began.  Distances are not kept; the last crossing of the queue of the
@@ -116,9 +112,9 @@ std::int32_t farthest(const Slots& other, std::int32_t start)
 
 // Reorders the window order[at .. at + w) optimally given the steps before it; returns
 // true when it gained.
-bool improvewindow(const Slots& other, std::vector<std::int32_t>& order, std::vector<std::uint8_t>& in,
-                   std::int64_t openbefore, std::size_t at, std::size_t w)
-{
+bool improvewindow(const Slots& other, std::vector<std::int32_t>& order,
+                   std::vector<std::uint8_t>& in, std::int64_t openbefore, std::size_t at,
+                   std::size_t w) {
     // in[c] is 1 for the crossings before the window, 2 for those of the window.
     std::array<std::int32_t, 32> node{}, base{};
     std::array<std::array<std::int32_t, 32>, 32> joins{};
@@ -184,8 +180,7 @@ bool improvewindow(const Slots& other, std::vector<std::int32_t>& order, std::ve
 constexpr std::size_t windowsteps = 8;
 
 // Window passes over the whole order until one gains nothing (at most a few).
-void improve(const Slots& other, std::vector<std::int32_t>& order)
-{
+void improve(const Slots& other, std::vector<std::int32_t>& order) {
     const std::size_t n = order.size();
     // One window for a small code (the exact search), short ones for a large code.
     const std::size_t w = n <= static_cast<std::size_t>(exactcrossings) ? n : windowsteps;
@@ -235,13 +230,11 @@ constexpr std::int32_t narrowfront = 14;
 
 } // namespace
 
-void improveorder(const PD& p, std::vector<std::int32_t>& order)
-{
+void improveorder(const PD& p, std::vector<std::int32_t>& order) {
     improve(otherends(p), order);
 }
 
-OrderCost ordercost(const PD& p, std::span<const std::int32_t> order)
-{
+OrderCost ordercost(const PD& p, std::span<const std::int32_t> order) {
     std::vector<std::uint8_t> seen(2 * p.crossings.size(), 0);
     std::int64_t open = 0;
     OrderCost cost;
@@ -254,8 +247,7 @@ OrderCost ordercost(const PD& p, std::span<const std::int32_t> order)
     return cost;
 }
 
-std::vector<std::int32_t> greedyorder(const PD& p, std::span<const std::int32_t> rank)
-{
+std::vector<std::int32_t> greedyorder(const PD& p, std::span<const std::int32_t> rank) {
     const std::size_t n = p.crossings.size();
     const Slots other = otherends(p);
     // count[c]: distinct labels of c met so far, i.e. ends of c into the absorbed part
@@ -292,8 +284,7 @@ std::vector<std::int32_t> greedyorder(const PD& p, std::span<const std::int32_t>
     return order;
 }
 
-std::vector<std::int32_t> absorptionorder(const PD& p)
-{
+std::vector<std::int32_t> absorptionorder(const PD& p) {
     const auto n = static_cast<std::int32_t>(p.crossings.size());
     // greedyorder with every crossing ranked by its index, in its fast form.
     std::vector<std::int32_t> best = crossingorder(p);

@@ -26,16 +26,14 @@ struct Front {
     double states = 0;     // sum over the crossings of Catalan(open / 2)
 };
 
-double catalan(std::int32_t k)
-{
+double catalan(std::int32_t k) {
     double c = 1;
     for (std::int32_t i = 0; i < k; ++i)
         c = c * 2 * (2 * i + 1) / (i + 2);
     return c;
 }
 
-Front front(const PD& p, const std::vector<std::int32_t>& order)
-{
+Front front(const PD& p, const std::vector<std::int32_t>& order) {
     Front f;
     std::vector<std::int32_t> seen(2 * p.crossings.size(), 0);
     std::int32_t open = 0;
@@ -50,8 +48,7 @@ Front front(const PD& p, const std::vector<std::int32_t>& order)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: cablefront FILE CABLES\n";
         return 2;
@@ -64,8 +61,8 @@ int main(int argc, char** argv)
     }
     initpascal(5200);
     initcrossings(5000);
-    std::printf("%-8s %12s %14s %12s %14s %10s\n", "crossings", "own_open", "own_states<=", "new_open",
-                "new_states<=", "renum_ms");
+    std::printf("%-8s %12s %14s %12s %14s %10s\n", "crossings", "own_open",
+                "own_states<=", "new_open", "new_states<=", "renum_ms");
     Front own, renumbered;
     double seconds = 0;
     std::string line;
@@ -77,10 +74,12 @@ int main(int argc, char** argv)
             const PD p = link2PD(cablelink(c, cables));
             const auto t0 = std::chrono::steady_clock::now();
             const PD q = cablePD(c, cables);
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const double s =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             seconds += s;
             const Front a = front(p, crossingorder(p)), b = front(q, absorptionorder(q));
-            std::printf("%-8d %12d %14.0f %12d %14.0f %10.3f\n", p.n, a.most, a.states, b.most, b.states, 1000 * s);
+            std::printf("%-8d %12d %14.0f %12d %14.0f %10.3f\n", p.n, a.most, a.states, b.most,
+                        b.states, 1000 * s);
             own.most = std::max(own.most, a.most);
             own.states += a.states;
             renumbered.most = std::max(renumbered.most, b.most);
@@ -89,7 +88,7 @@ int main(int argc, char** argv)
             std::printf("error: %s\n", e.what());
         }
     }
-    std::printf("%-8s %12d %14.0f %12d %14.0f %10.3f\n", "set", own.most, own.states, renumbered.most,
-                renumbered.states, 1000 * seconds);
+    std::printf("%-8s %12d %14.0f %12d %14.0f %10.3f\n", "set", own.most, own.states,
+                renumbered.most, renumbered.states, 1000 * seconds);
     return 0;
 }

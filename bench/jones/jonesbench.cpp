@@ -20,8 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string evaluate(const std::string& line, int cables)
-{
+std::string evaluate(const std::string& line, int cables) {
     try {
         if (cables == 0)
             return plainpoly(pjonespoly(parsePD(std::string_view(line).substr(locatePD(line)))));
@@ -33,8 +32,7 @@ std::string evaluate(const std::string& line, int cables)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::cerr << "usage: jonesbench FILE [CABLES]\n";
         return 2;

@@ -16,8 +16,7 @@
 #include "jones/errors.h"
 #include "jones/order.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2) {
         std::cerr << "usage: pdfront FILE\n";
         return 2;
@@ -27,8 +26,8 @@ int main(int argc, char** argv)
         std::cerr << "pdfront: cannot open " << argv[1] << "\n";
         return 2;
     }
-    std::printf("%-9s %9s %12s %9s %12s %10s\n", "crossings", "own_open", "own_weight", "new_open", "new_weight",
-                "order_ms");
+    std::printf("%-9s %9s %12s %9s %12s %10s\n", "crossings", "own_open", "own_weight", "new_open",
+                "new_weight", "order_ms");
     OrderCost own, chosen;
     double seconds = 0;
     std::string line;
@@ -42,10 +41,12 @@ int main(int argc, char** argv)
             const OrderCost a = ordercost(p, crossingorder(p));
             const auto t0 = std::chrono::steady_clock::now();
             const std::vector<std::int32_t> order = absorptionorder(p);
-            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const double s =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             const OrderCost b = ordercost(p, order);
             seconds += s;
-            std::printf("%-9d %9d %12.4g %9d %12.4g %10.3f\n", p.n, a.widest, a.weight, b.widest, b.weight, 1000 * s);
+            std::printf("%-9d %9d %12.4g %9d %12.4g %10.3f\n", p.n, a.widest, a.weight, b.widest,
+                        b.weight, 1000 * s);
             own.widest = std::max(own.widest, a.widest);
             own.weight += a.weight;
             chosen.widest = std::max(chosen.widest, b.widest);
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
             std::printf("error: %s\n", e.what());
         }
     }
-    std::printf("%-9s %9d %12.4g %9d %12.4g %10.3f\n", "set", own.widest, own.weight, chosen.widest, chosen.weight,
-                1000 * seconds);
+    std::printf("%-9s %9d %12.4g %9d %12.4g %10.3f\n", "set", own.widest, own.weight, chosen.widest,
+                chosen.weight, 1000 * seconds);
     return 0;
 }

@@ -16,12 +16,11 @@
 namespace {
 
 class Bracket : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { initpascal(5200); }
 };
 
-std::string jonestext(const std::string& line)
-{
+std::string jonestext(const std::string& line) {
     return plainpoly(pjonespoly(parsePD(std::string_view(line).substr(locatePD(line)))));
 }
 
@@ -29,8 +28,8 @@ std::string jonestext(const std::string& line)
 // (the strand from position g+1 passes under the one from g), g < 0 its inverse.  Labels
 // are renumbered to rise by one along every component.  `shortest` gets the edge count
 // of the shortest component.
-PD braidclosure(std::int32_t strands, const std::vector<std::int32_t>& word, std::int32_t* shortest = nullptr)
-{
+PD braidclosure(std::int32_t strands, const std::vector<std::int32_t>& word,
+                std::int32_t* shortest = nullptr) {
     std::vector<std::int32_t> at(static_cast<std::size_t>(strands));
     for (std::int32_t i = 0; i < strands; ++i)
         at[static_cast<std::size_t>(i)] = i;
@@ -84,8 +83,7 @@ PD braidclosure(std::int32_t strands, const std::vector<std::int32_t>& word, std
 
 // Every crossing with over and under exchanged: the under-strand becomes the old
 // over-strand, entered where it came in.
-PD mirror(const PD& p)
-{
+PD mirror(const PD& p) {
     PD q = p;
     const std::vector<std::int8_t> sign = pdsigns(p);
     for (std::size_t i = 0; i < p.crossings.size(); ++i) {
@@ -99,8 +97,7 @@ PD mirror(const PD& p)
 // The same diagram with its labels renamed by a random permutation and every component
 // reversed (each crossing turned by two positions, so the under-strand runs 2 -> 0): the
 // labels then neither rise along the components nor follow any rule.
-PD renamedreversed(const PD& p, std::mt19937& rng)
-{
+PD renamedreversed(const PD& p, std::mt19937& rng) {
     std::vector<std::int32_t> name(2 * static_cast<std::size_t>(p.n));
     for (std::size_t l = 0; l < name.size(); ++l)
         name[l] = static_cast<std::int32_t>(l);
@@ -115,8 +112,7 @@ PD renamedreversed(const PD& p, std::mt19937& rng)
 }
 
 // Disjoint union: the crossings of b after those of a, labels shifted past a's.
-PD splitunion(const PD& a, const PD& b)
-{
+PD splitunion(const PD& a, const PD& b) {
     PD p = a;
     for (auto x : b.crossings) {
         for (auto& e : x)
@@ -127,25 +123,24 @@ PD splitunion(const PD& a, const PD& b)
     return p;
 }
 
-poly power(const poly& p, int k)
-{
+poly power(const poly& p, int k) {
     poly r({1}, 0);
     for (int i = 0; i < k; ++i)
         r = multpoly(r, p);
     return r;
 }
 
-TEST_F(Bracket, WorkedExamples)
-{
+TEST_F(Bracket, WorkedExamples) {
     struct Case {
         const char* code;
         const char* jones;
     };
     const Case cases[] = {
-        {"PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]", "+A^4+A^12-A^16"},                 // writhe -3
-        {"PD[X[1,5,2,4], X[3,1,4,6], X[5,3,6,2]]", "-A^-16+A^-12+A^-4"},              // writhe 3
-        {"PD[X[4,2,5,1], X[8,6,1,5], X[6,3,7,4], X[2,7,3,8]]", "+A^-8-A^-4+1-A^4+A^8"}, // figure-eight
-        {"PD[X[4,1,3,2], X[2,3,1,4]]", "-A^2-A^10"},                                  // Hopf link
+        {"PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]", "+A^4+A^12-A^16"},    // writhe -3
+        {"PD[X[1,5,2,4], X[3,1,4,6], X[5,3,6,2]]", "-A^-16+A^-12+A^-4"}, // writhe 3
+        {"PD[X[4,2,5,1], X[8,6,1,5], X[6,3,7,4], X[2,7,3,8]]",
+         "+A^-8-A^-4+1-A^4+A^8"},                    // figure-eight
+        {"PD[X[4,1,3,2], X[2,3,1,4]]", "-A^2-A^10"}, // Hopf link
         {"PD[]", "+1"},
         // Curls of both kinds are the unknot.
         {"PD[X[1,1,2,2]]", "+1"},
@@ -161,8 +156,7 @@ TEST_F(Bracket, WorkedExamples)
     EXPECT_EQ(pwrithe(parsePD("PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]")), -3);
 }
 
-TEST_F(Bracket, GreedyCrossingOrder)
-{
+TEST_F(Bracket, GreedyCrossingOrder) {
     struct Case {
         const char* code;
         std::vector<std::int32_t> order;
@@ -183,9 +177,9 @@ TEST_F(Bracket, GreedyCrossingOrder)
     }
 }
 
-TEST_F(Bracket, BadCodesThrow)
-{
-    for (const char* code : {"X[1,2,3,4]", "X[1,1,2,2] X[3,3,4,5]", "X[1,1,2,3] X[3,2,4,4] X[5,5,6,7]"}) {
+TEST_F(Bracket, BadCodesThrow) {
+    for (const char* code :
+         {"X[1,2,3,4]", "X[1,1,2,2] X[3,3,4,5]", "X[1,1,2,3] X[3,2,4,4] X[5,5,6,7]"}) {
         SCOPED_TRACE(code);
         EXPECT_THROW(bracket2(parsePD(code)), BadInput);
         EXPECT_THROW(bracketweb(parsePD(code)), BadInput);
@@ -206,8 +200,7 @@ TEST_F(Bracket, BadCodesThrow)
 // Link.fromPD; the table holds Regina's pd() of it, its writhe() and its jones(), whose
 // variable x = t^(1/2) is A^-2 here.  Rows marked "over" have a component that never
 // passes under.  The Hopf links and curls come first, as Regina writes them.
-TEST_F(Bracket, ShortComponentsAgainstRegina)
-{
+TEST_F(Bracket, ShortComponentsAgainstRegina) {
     struct Case {
         const char* word;
         const char* pd;
@@ -221,24 +214,49 @@ TEST_F(Bracket, ShortComponentsAgainstRegina)
         {"two curls", "PD[X[1,1,2,2],X[3,3,4,4]]", "-A^-2-A^2", 2},
         {"1 2 1", "PD[X[3,3,4,2],X[4,5,1,6],X[5,2,6,1]]", "-A^-10-A^-2", 3},
         {"-1", "PD[X[1,2,2,1]]", "+1", -1},
-        {"3 1 -1 -1 2 -1 -2 1 -3 (over)", "PD[X[3,9,4,10],X[6,7,1,16],X[7,2,8,1],X[8,2,9,3],X[10,15,11,16],X[11,5,12,6],X[12,18,13,17],X[13,18,14,17],X[14,5,15,4]]", "+A^-4+2+A^4", -1},
-        {"3 -2 1 -2 2 -3 -1 (over)", "PD[X[2,6,3,7],X[3,8,4,7],X[5,10,6,11],X[8,14,9,13],X[9,14,10,13],X[11,2,12,1],X[12,4,5,1]]", "+A^-4+2+A^4", -1},
+        {"3 1 -1 -1 2 -1 -2 1 -3 (over)",
+         "PD[X[3,9,4,10],X[6,7,1,16],X[7,2,8,1],X[8,2,9,3],X[10,15,11,16],X[11,5,12,6],X[12,18,13,"
+         "17],X[13,18,14,17],X[14,5,15,4]]",
+         "+A^-4+2+A^4", -1},
+        {"3 -2 1 -2 2 -3 -1 (over)",
+         "PD[X[2,6,3,7],X[3,8,4,7],X[5,10,6,11],X[8,14,9,13],X[9,14,10,13],X[11,2,12,1],X[12,4,5,1]"
+         "]",
+         "+A^-4+2+A^4", -1},
         {"1 -1 (over)", "PD[X[3,2,4,1],X[4,2,3,1]]", "-A^-2-A^2", 0},
-        {"1 2 2 -2 1", "PD[X[3,7,4,6],X[4,7,5,8],X[5,3,6,2],X[8,9,1,10],X[9,2,10,1]]", "-A^-10-A^-2", 3},
-        {"-2 -2 3 -1 -1 3 -2 1", "PD[X[1,6,2,7],X[4,9,5,10],X[7,2,8,3],X[8,13,9,14],X[10,5,11,6],X[12,15,13,16],X[14,4,1,3],X[15,12,16,11]]", "-A^-6+A^-2-3A^2+2A^6-3A^10+2A^14-A^18+A^22", -2},
+        {"1 2 2 -2 1", "PD[X[3,7,4,6],X[4,7,5,8],X[5,3,6,2],X[8,9,1,10],X[9,2,10,1]]",
+         "-A^-10-A^-2", 3},
+        {"-2 -2 3 -1 -1 3 -2 1",
+         "PD[X[1,6,2,7],X[4,9,5,10],X[7,2,8,3],X[8,13,9,14],X[10,5,11,6],X[12,15,13,16],X[14,4,1,3]"
+         ",X[15,12,16,11]]",
+         "-A^-6+A^-2-3A^2+2A^6-3A^10+2A^14-A^18+A^22", -2},
         {"-1 -2 -1", "PD[X[1,5,2,6],X[2,3,3,4],X[6,4,5,1]]", "-A^2-A^10", -3},
         {"-2 -1 -1", "PD[X[1,5,2,6],X[3,4,4,5],X[6,2,3,1]]", "-A^2-A^10", -3},
         {"1 1", "PD[X[2,3,1,4],X[3,2,4,1]]", "-A^-10-A^-2", 2},
         {"1 1 2", "PD[X[2,5,1,4],X[3,2,4,1],X[6,6,3,5]]", "-A^-10-A^-2", 3},
         {"-2 -1 -3 1", "PD[X[1,7,2,8],X[2,3,1,8],X[3,6,4,7],X[4,5,5,6]]", "-A^-2-A^2", -2},
-        {"3 -1 -3 -2 -2 1 -1", "PD[X[1,6,2,7],X[2,11,3,12],X[4,8,5,7],X[5,8,6,1],X[12,3,9,4],X[13,10,14,9],X[14,10,13,11]]", "+1+A^4+A^8+A^12", -3},
-        {"-2 -3 4 -1 3 (over)", "PD[X[1,8,2,1],X[2,7,3,8],X[3,9,4,10],X[5,5,6,4],X[6,9,7,10]]", "-A^-2-A^2", -1},
-        {"2 1 -1 2 2 2 2 (over)", "PD[X[4,12,5,11],X[6,14,7,13],X[8,4,9,3],X[9,2,10,1],X[10,2,11,1],X[12,6,13,5],X[14,8,3,7]]", "+A^-30-A^-14-A^-10-A^-6", 5},
+        {"3 -1 -3 -2 -2 1 -1",
+         "PD[X[1,6,2,7],X[2,11,3,12],X[4,8,5,7],X[5,8,6,1],X[12,3,9,4],X[13,10,14,9],X[14,10,13,11]"
+         "]",
+         "+1+A^4+A^8+A^12", -3},
+        {"-2 -3 4 -1 3 (over)", "PD[X[1,8,2,1],X[2,7,3,8],X[3,9,4,10],X[5,5,6,4],X[6,9,7,10]]",
+         "-A^-2-A^2", -1},
+        {"2 1 -1 2 2 2 2 (over)",
+         "PD[X[4,12,5,11],X[6,14,7,13],X[8,4,9,3],X[9,2,10,1],X[10,2,11,1],X[12,6,13,5],X[14,8,3,7]"
+         "]",
+         "+A^-30-A^-14-A^-10-A^-6", 5},
         {"-1 1 (over)", "PD[X[1,3,2,4],X[2,3,1,4]]", "-A^-2-A^2", 0},
         {"-2 3 3 -1", "PD[X[1,6,2,1],X[2,5,3,6],X[4,7,5,8],X[7,4,8,3]]", "-A^-10-A^-2", 0},
-        {"-2 3 -3 1 -1 -2 2 (over)", "PD[X[3,8,4,9],X[9,2,10,1],X[10,2,11,1],X[11,6,12,7],X[12,8,3,7],X[13,5,14,4],X[14,5,13,6]]", "+A^-4+2+A^4", -1},
-        {"-3 1 3 -2 2 -1 3", "PD[X[2,9,3,10],X[3,11,4,10],X[5,2,6,1],X[6,4,5,1],X[7,12,8,13],X[8,14,9,13],X[14,12,7,11]]", "+A^-4+2+A^4", 1},
-        {"-4 2 3 -4 -1 1", "PD[X[1,9,2,10],X[2,3,1,10],X[5,12,6,11],X[7,5,8,4],X[8,4,9,3],X[11,6,12,7]]", "+1+A^4+A^8+A^12", 0},
+        {"-2 3 -3 1 -1 -2 2 (over)",
+         "PD[X[3,8,4,9],X[9,2,10,1],X[10,2,11,1],X[11,6,12,7],X[12,8,3,7],X[13,5,14,4],X[14,5,13,6]"
+         "]",
+         "+A^-4+2+A^4", -1},
+        {"-3 1 3 -2 2 -1 3",
+         "PD[X[2,9,3,10],X[3,11,4,10],X[5,2,6,1],X[6,4,5,1],X[7,12,8,13],X[8,14,9,13],X[14,12,7,11]"
+         "]",
+         "+A^-4+2+A^4", 1},
+        {"-4 2 3 -4 -1 1",
+         "PD[X[1,9,2,10],X[2,3,1,10],X[5,12,6,11],X[7,5,8,4],X[8,4,9,3],X[11,6,12,7]]",
+         "+1+A^4+A^8+A^12", 0},
     };
     std::mt19937 rng(20261231);
     for (const Case& c : cases) {
@@ -255,8 +273,7 @@ TEST_F(Bracket, ShortComponentsAgainstRegina)
 // A component that never passes under has no direction in the code; either choice gives
 // the same writhe and Jones polynomial.  Each pair is one diagram numbered so that the
 // rule picks opposite directions for that component (the signs at its crossings flip).
-TEST_F(Bracket, OverOnlyComponentEitherDirection)
-{
+TEST_F(Bracket, OverOnlyComponentEitherDirection) {
     struct Case {
         const char* one;
         const char* other;
@@ -268,7 +285,8 @@ TEST_F(Bracket, OverOnlyComponentEitherDirection)
         {"X[1,3,2,4] X[2,3,1,4]", "X[1,4,2,3] X[2,4,1,3]", "-A^-2-A^2"},
         // A circle over both strands of an unknot, its four labels rising one way or the
         // other.
-        {"X[1,6,2,7] X[2,6,3,5] X[3,8,4,5] X[4,8,1,7]", "X[1,7,2,6] X[2,7,3,8] X[3,5,4,8] X[4,5,1,6]", "-A^-2-A^2"},
+        {"X[1,6,2,7] X[2,6,3,5] X[3,8,4,5] X[4,8,1,7]",
+         "X[1,7,2,6] X[2,7,3,8] X[3,5,4,8] X[4,5,1,6]", "-A^-2-A^2"},
         // Regina's closure of 2 1 -1 2 2 2 2 (a 12-edge knot under a two-edge circle on
         // edges 1 and 2); the other numbering swaps the circle's labels.
         {"X[4,12,5,11] X[6,14,7,13] X[8,4,9,3] X[9,2,10,1] X[10,2,11,1] X[12,6,13,5] X[14,8,3,7]",
@@ -287,9 +305,7 @@ TEST_F(Bracket, OverOnlyComponentEitherDirection)
     }
 }
 
-
-TEST_F(Bracket, CensusAndMirrors)
-{
+TEST_F(Bracket, CensusAndMirrors) {
     const auto& rows = testsupport::census();
     ASSERT_EQ(rows.size(), 801U);
     std::mt19937 rng(801);
@@ -307,16 +323,18 @@ TEST_F(Bracket, CensusAndMirrors)
     }
 }
 
-TEST_F(Bracket, SplitUnionIsProductWithDelta)
-{
+TEST_F(Bracket, SplitUnionIsProductWithDelta) {
     const PD trefoil = parsePD("X[1,5,2,4] X[3,1,4,6] X[5,3,6,2]");
     const poly v = pjonespoly(trefoil);
     // V(K1 u K2) = (-A^2 - A^-2) V(K1) V(K2).
-    EXPECT_EQ(comparepoly(pjonespoly(splitunion(trefoil, trefoil)), multpoly(loopspoly(1), multpoly(v, v))), 0);
+    EXPECT_EQ(comparepoly(pjonespoly(splitunion(trefoil, trefoil)),
+                          multpoly(loopspoly(1), multpoly(v, v))),
+              0);
     const PD eight = parsePD("X[4,2,5,1] X[8,6,1,5] X[6,3,7,4] X[2,7,3,8]");
     const PD three = splitunion(splitunion(trefoil, eight), mirror(trefoil));
-    EXPECT_EQ(comparepoly(pjonespoly(three), multpoly(loopspoly(2), multpoly(multpoly(v, pjonespoly(eight)),
-                                                                         jonesmirror(v)))),
+    EXPECT_EQ(comparepoly(
+                  pjonespoly(three),
+                  multpoly(loopspoly(2), multpoly(multpoly(v, pjonespoly(eight)), jonesmirror(v)))),
               0);
     // 48 trefoils: coefficients pass 64 bits (76 bits), so the sum runs again in 128.
     PD many = trefoil;
@@ -332,8 +350,7 @@ TEST_F(Bracket, SplitUnionIsProductWithDelta)
 }
 
 // V(T(2,k)) = t^((k-1)/2) (1 - t^3 - t^(k+1) + t^(k+2)) / (1 - t^2) for odd k, written in A.
-poly torus2(std::int32_t k)
-{
+poly torus2(std::int32_t k) {
     std::vector<coeff> num(static_cast<std::size_t>(k) + 3, 0), q(num.size(), 0);
     num[0] = 1;
     num[3] -= 1;
@@ -352,8 +369,7 @@ poly torus2(std::int32_t k)
     return poly(std::move(c), -4 * (shift + top));
 }
 
-TEST_F(Bracket, LargeTorusKnots)
-{
+TEST_F(Bracket, LargeTorusKnots) {
     for (std::int32_t k : {3, 5, 1001, 1501}) {
         SCOPED_TRACE(k);
         const PD p = braidclosure(2, std::vector<std::int32_t>(static_cast<std::size_t>(k), 1));
@@ -363,8 +379,7 @@ TEST_F(Bracket, LargeTorusKnots)
 }
 
 // The torus knot T(p, p+1) as the closure of (s1 ... s_(p-1))^(p+1).
-PD torus(std::int32_t p)
-{
+PD torus(std::int32_t p) {
     std::vector<std::int32_t> word;
     for (std::int32_t k = 0; k <= p; ++k)
         for (std::int32_t g = 1; g < p; ++g)
@@ -372,21 +387,21 @@ PD torus(std::int32_t p)
     return braidclosure(p, word);
 }
 
-TEST_F(Bracket, MemoryLimit)
-{
+TEST_F(Bracket, MemoryLimit) {
     // T(10,11) needs some 10 MiB of states at its widest (20 open ends).
     try {
         bracket2(torus(10), std::size_t{1} << 20);
         ADD_FAILURE() << "no exception";
     } catch (const LimitError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("bracket2: the state sum needs more than 1 MiB (", 0), 0U) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("bracket2: the state sum needs more than 1 MiB (", 0),
+                  0U)
+            << e.what();
     }
     const PD t89 = torus(8);
     EXPECT_EQ(comparepoly(bracket2(t89, std::size_t{64} << 20), bracket2(t89)), 0);
 }
 
-TEST_F(Bracket, MemoryLimitOfCodesThatAreNotPlanar)
-{
+TEST_F(Bracket, MemoryLimitOfCodesThatAreNotPlanar) {
     // The virtual trefoil O1 O2 U1 U2 (the Gauss word 1212 has no planar realisation)
     // before T(2,41) in one code: its labels pair up, the fast sum finds it is not planar
     // at its first crossings and the plain sum takes over, under the same guard.
@@ -401,7 +416,9 @@ TEST_F(Bracket, MemoryLimitOfCodesThatAreNotPlanar)
             viabracket2 ? bracket2(p, 4096) : bracketweb(p, 4096);
             ADD_FAILURE() << "no exception";
         } catch (const LimitError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("bracketweb: the state sum needs more than 0 MiB (", 0), 0U)
+            EXPECT_EQ(
+                std::string(e.what()).rfind("bracketweb: the state sum needs more than 0 MiB (", 0),
+                0U)
                 << e.what();
         }
     }
@@ -409,8 +426,7 @@ TEST_F(Bracket, MemoryLimitOfCodesThatAreNotPlanar)
 }
 
 // (-A^2 - A^-2)^k from the binomial coefficients, built here row by row.
-poly deltapower(std::int32_t k)
-{
+poly deltapower(std::int32_t k) {
     std::vector<unsigned __int128> row{1};
     for (std::int32_t i = 0; i < k; ++i) {
         std::vector<unsigned __int128> next(row.size() + 1, 0);
@@ -426,8 +442,7 @@ poly deltapower(std::int32_t k)
     return poly(std::move(c), -2 * k);
 }
 
-TEST_F(Bracket, SplitKinksUpTo128Bits)
-{
+TEST_F(Bracket, SplitKinksUpTo128Bits) {
     // k split positive curls X[1,1,2,2] X[3,3,4,4] ...: V = (-A^2 - A^-2)^(k-1).  For 131
     // the largest coefficient is C(130,65) < 2^127, though the sum's partial sums pass
     // 128 bits; for 132 C(131,65) > 2^127 - 1 no longer fits 128 bits.
@@ -453,8 +468,7 @@ TEST_F(Bracket, SplitKinksUpTo128Bits)
     EXPECT_EQ(v.wide[1], "0");
 }
 
-TEST_F(Bracket, FastSumAgreesWithWebSum)
-{
+TEST_F(Bracket, FastSumAgreesWithWebSum) {
     std::mt19937 rng(20261231);
     // Braid closures of 3 to 5 strands: knots and links, both signs.
     std::int32_t short_ones = 0;
@@ -462,7 +476,8 @@ TEST_F(Bracket, FastSumAgreesWithWebSum)
         const std::int32_t strands = 3 + trial % 3;
         std::vector<std::int32_t> word(8 + rng() % 14);
         for (auto& g : word)
-            g = static_cast<std::int32_t>(1 + rng() % static_cast<unsigned>(strands - 1)) * (rng() % 2 ? 1 : -1);
+            g = static_cast<std::int32_t>(1 + rng() % static_cast<unsigned>(strands - 1)) *
+                (rng() % 2 ? 1 : -1);
         std::int32_t shortest = 0;
         const PD p = braidclosure(strands, word, &shortest);
         SCOPED_TRACE(sprintPD(p));
@@ -482,15 +497,15 @@ TEST_F(Bracket, FastSumAgreesWithWebSum)
         std::shuffle(labels.begin(), labels.end(), rng);
         PD p;
         for (std::int32_t c = 0; c < n; ++c)
-            p.crossings.push_back({labels[4 * c], labels[4 * c + 1], labels[4 * c + 2], labels[4 * c + 3]});
+            p.crossings.push_back(
+                {labels[4 * c], labels[4 * c + 1], labels[4 * c + 2], labels[4 * c + 3]});
         p.n = n;
         SCOPED_TRACE(sprintPD(p));
         ASSERT_EQ(comparepoly(bracket2(p), bracketweb(p)), 0);
     }
 }
 
-TEST_F(Bracket, WebListing)
-{
+TEST_F(Bracket, WebListing) {
     // Two states of one pair each: P(1,3) once with coefficient A, P(0,2) with 2.
     std::vector<std::vector<weblabel>> web = {{1, 3}, {0, 2}, {1, 3}};
     std::vector<std::int32_t> webns = {1, 1, 1};

@@ -16,8 +16,7 @@ namespace {
 
 // The most edge-ends open at once while the state sum absorbs p in its greedy order: the
 // labels met once so far.
-std::int32_t mostopen(const PD& p)
-{
+std::int32_t mostopen(const PD& p) {
     std::vector<std::int32_t> seen(2 * p.crossings.size(), 0);
     std::int32_t open = 0, most = 0;
     for (std::int32_t c : crossingorder(p)) {
@@ -29,16 +28,14 @@ std::int32_t mostopen(const PD& p)
 }
 
 class Cable : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         initpascal(5200);
         initcrossings(5000);
     }
 };
 
-TEST_F(Cable, WorkedExamples)
-{
+TEST_F(Cable, WorkedExamples) {
     struct Case {
         const char* code;
         std::int32_t n;
@@ -60,8 +57,7 @@ TEST_F(Cable, WorkedExamples)
     }
 }
 
-TEST_F(Cable, MirrorAndReverseLaws)
-{
+TEST_F(Cable, MirrorAndReverseLaws) {
     // The cable of the mirror image is the mirror of the cable.
     const code right = parsecode("O1+U2+O3+U1+O2+U3+"), left = parsecode("O1-U2-O3-U1-O2-U3-");
     for (std::int32_t n = 1; n <= 4; ++n) {
@@ -70,8 +66,7 @@ TEST_F(Cable, MirrorAndReverseLaws)
     }
 }
 
-TEST_F(Cable, LinkShape)
-{
+TEST_F(Cable, LinkShape) {
     // Trefoil with writhe 3, 3 strands: 9 * 3 + 6 * 3 = 45 crossings, strands of
     // 2*3*3 + 4*3 = 30 passages; the grid keeps each knot crossing's sign, the twists
     // carry the opposite one, so the cable's writhe is n w = 9.
@@ -96,8 +91,7 @@ TEST_F(Cable, LinkShape)
     EXPECT_EQ(one.codes[0].code, c.code);
 }
 
-TEST_F(Cable, BadInput)
-{
+TEST_F(Cable, BadInput) {
     EXPECT_THROW(multijonespoly(parsecode("O1+U2+O3+U1+O2+U3+"), 0), BadInput);
     EXPECT_THROW(cablelink(parsecode("O1+U2+O3+U1+O2+U3+"), -1), BadInput);
     code broken = parsecode("O1+U2+O3+U1+O2+U3+");
@@ -107,8 +101,7 @@ TEST_F(Cable, BadInput)
     EXPECT_THROW(cablelink(parsecode("O1+U2+O3+U1+O2+U3+"), 100000), LimitError);
 }
 
-TEST_F(Cable, CablesTooLargeAreRefusedBeforeTheyAreBuilt)
-{
+TEST_F(Cable, CablesTooLargeAreRefusedBeforeTheyAreBuilt) {
     // The right trefoil (writhe 3): its n-cable has 3n^2 + 3n(n-1) = 6n^2 - 3n crossings
     // (the counts below worked out by hand, in exact integers).
     const code trefoil = parsecode("O1+U2+O3+U1+O2+U3+");
@@ -117,12 +110,15 @@ TEST_F(Cable, CablesTooLargeAreRefusedBeforeTheyAreBuilt)
         const char* message;
     };
     const Case strands[] = {
-        {131, "multijonespoly: the 131-cable is too large: its strands open at least 258 edge-ends at once in "
+        {131, "multijonespoly: the 131-cable is too large: its strands open at least 258 edge-ends "
+              "at once in "
               "the state sum, which holds 256"},
-        {10000, "multijonespoly: the 10000-cable is too large: its strands open at least 19996 edge-ends at once "
+        {10000, "multijonespoly: the 10000-cable is too large: its strands open at least 19996 "
+                "edge-ends at once "
                 "in the state sum, which holds 256"},
-        {2147483647, "multijonespoly: the 2147483647-cable is too large: its strands open at least 4294967290 "
-                     "edge-ends at once in the state sum, which holds 256"},
+        {2147483647,
+         "multijonespoly: the 2147483647-cable is too large: its strands open at least 4294967290 "
+         "edge-ends at once in the state sum, which holds 256"},
     };
     for (const Case& c : strands) {
         SCOPED_TRACE(c.n);
@@ -137,11 +133,15 @@ TEST_F(Cable, CablesTooLargeAreRefusedBeforeTheyAreBuilt)
     // some 137 GB (192 bytes a crossing), beyond the quarter of memory a sum may take on
     // any machine this runs on.
     const Case built[] = {
-        {10900, "cablelink: the 10900-cable is too large: 712827300 crossings, more than memory holds"},
-        {15000, "cablelink: the 15000-cable is too large: 1349955000 crossings, more than a code holds"},
-        {1600000000, "cablelink: the 1600000000-cable is too large: 15359999995200000000 crossings, more than a "
+        {10900,
+         "cablelink: the 10900-cable is too large: 712827300 crossings, more than memory holds"},
+        {15000,
+         "cablelink: the 15000-cable is too large: 1349955000 crossings, more than a code holds"},
+        {1600000000, "cablelink: the 1600000000-cable is too large: 15359999995200000000 "
+                     "crossings, more than a "
                      "code holds"},
-        {2147483647, "cablelink: the 2147483647-cable is too large: 27670116078352072713 crossings, more than a "
+        {2147483647, "cablelink: the 2147483647-cable is too large: 27670116078352072713 "
+                     "crossings, more than a "
                      "code holds"},
     };
     for (const Case& c : built) {
@@ -155,8 +155,7 @@ TEST_F(Cable, CablesTooLargeAreRefusedBeforeTheyAreBuilt)
     }
 }
 
-TEST_F(Cable, RenumberedCableIsTheSameDiagram)
-{
+TEST_F(Cable, RenumberedCableIsTheSameDiagram) {
     // The state sum gets the cable with its crossings renumbered: the same crossings (each
     // with its four labels in place) in another order, hence the same bracket, and never
     // more ends open at once than in the cable's own numbering.
@@ -166,12 +165,12 @@ TEST_F(Cable, RenumberedCableIsTheSameDiagram)
         std::int32_t n;
     };
     const Case cases[] = {
-        {"kink", "O1+U1+", 3},                                 // one knot crossing, one twist
-        {"3_1 right", "O1+U2+O3+U1+O2+U3+", 3},                // twists of negative sign
-        {"3_1 left", "O1-U2-O3-U1-O2-U3-", 2},                 // twists of positive sign
-        {"4_1", "O1+U2+O3-U4-O2+U1+O4-U3-", 3},                // writhe 0: no twists
+        {"kink", "O1+U1+", 3},                  // one knot crossing, one twist
+        {"3_1 right", "O1+U2+O3+U1+O2+U3+", 3}, // twists of negative sign
+        {"3_1 left", "O1-U2-O3-U1-O2-U3-", 2},  // twists of positive sign
+        {"4_1", "O1+U2+O3-U4-O2+U1+O4-U3-", 3}, // writhe 0: no twists
         {"5a_1", "O1+U2+O3+U1+O4+U5+O2+U3+O5+U4+", 3},
-        {"6a_1", "O1+U2+O3+U1+O4-U5-O2+U3+O6-U4-O5-U6-", 3},     // writhe 0
+        {"6a_1", "O1+U2+O3+U1+O4-U5-O2+U3+O6-U4-O5-U6-", 3}, // writhe 0
         {"8a_4", "O1+U2+O3+U1+O4+U5-O6-U7+O2+U3+O7+U8-O5-U6-O8-U4+", 3},
         {"8n_3", "O1+O2+U3+O4+U2+U5+O6+O3+U4+U7+O8+U1+O5+U6+O7+U8+", 2},
     };
@@ -191,8 +190,7 @@ TEST_F(Cable, RenumberedCableIsTheSameDiagram)
     }
 }
 
-TEST_F(Cable, RenumberingKeepsTheFrontSmall)
-{
+TEST_F(Cable, RenumberingKeepsTheFrontSmall) {
     // In their own numbering these 4-cables of 232 crossings open 32 and 24 ends at once in
     // the greedy order (up to Catalan(16) = 35 million and Catalan(12) = 208,012 states).
     // Grouped by the knot crossings they come from, in an order of the knot that keeps
@@ -214,8 +212,7 @@ TEST_F(Cable, RenumberingKeepsTheFrontSmall)
     }
 }
 
-TEST_F(Cable, CensusOneAndTwoStrands)
-{
+TEST_F(Cable, CensusOneAndTwoStrands) {
     const auto& rows = testsupport::census();
     ASSERT_EQ(rows.size(), 801U);
     for (const testsupport::CensusRow& r : rows) {
@@ -226,8 +223,7 @@ TEST_F(Cable, CensusOneAndTwoStrands)
     }
 }
 
-TEST_F(Cable, FourCables)
-{
+TEST_F(Cable, FourCables) {
     // Expected values: Regina 7.3, Link.parallel(4, Framing.Seifert).jones() on the census
     // PD codes of the same knots.
     struct Case {
@@ -237,9 +233,11 @@ TEST_F(Cable, FourCables)
     };
     const Case cases[] = {
         {"3_1", "O1+U2+O3+U1+O2+U3+",
-         "-A^-142+A^-138+A^-130-A^-114-A^-106-A^-98+A^-94-A^-90+A^-86+A^-78+A^-70+A^-62-3A^-46+3A^-42-A^-38+3A^-34-A^-30-A^-22-3A^-18-A^-14-3A^-10-A^-6-2A^-2"},
+         "-A^-142+A^-138+A^-130-A^-114-A^-106-A^-98+A^-94-A^-90+A^-86+A^-78+A^-70+A^-62-3A^-46+3A^-"
+         "42-A^-38+3A^-34-A^-30-A^-22-3A^-18-A^-14-3A^-10-A^-6-2A^-2"},
         {"4_1", "O1+U2+O3-U4-O2+U1+O4-U3-",
-         "-A^-86+A^-82+A^-74-A^-66-A^-58+A^-54-A^-46+A^-34-3A^-26+3A^-22-A^-6-3A^-2-3A^2-A^6+3A^22-3A^26+A^34-A^46+A^54-A^58-A^66+A^74+A^82-A^86"},
+         "-A^-86+A^-82+A^-74-A^-66-A^-58+A^-54-A^-46+A^-34-3A^-26+3A^-22-A^-6-3A^-2-3A^2-A^6+3A^22-"
+         "3A^26+A^34-A^46+A^54-A^58-A^66+A^74+A^82-A^86"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,7 +245,8 @@ TEST_F(Cable, FourCables)
     }
     // The 4-cable of a 10-crossing knot of writhe 6 (10a_75): 232 crossings, summed by
     // both state sums.
-    const PD p = link2PD(cablelink(parsecode("O1+U2+O3+U4+O5+U6+O7+U8+O9-U10-O8+U7+O6+U5+O4+U3+O2+U1+O10-U9-"), 4));
+    const PD p = link2PD(
+        cablelink(parsecode("O1+U2+O3+U4+O5+U6+O7+U8+O9-U10-O8+U7+O6+U5+O4+U3+O2+U1+O10-U9-"), 4));
     ASSERT_EQ(p.n, 232);
     EXPECT_EQ(comparepoly(bracket2(p), bracketweb(p)), 0);
 }

@@ -9,8 +9,7 @@
 
 namespace {
 
-poly P(std::vector<coeff> c, std::int32_t m)
-{
+poly P(std::vector<coeff> c, std::int32_t m) {
     return poly(std::move(c), m);
 }
 
@@ -20,8 +19,7 @@ void expectWindow(const poly& p, const std::vector<coeff>& c, std::int32_t m) {
     EXPECT_EQ(p.coeffs, c);
 }
 
-TEST(Laurent, AddKeepsWindowAndZeros)
-{
+TEST(Laurent, AddKeepsWindowAndZeros) {
     // 1 + A^5: the gap stays as zeros.
     expectWindow(addpoly(P({1}, 0), P({1}, 5)), {1, 0, 0, 0, 0, 1}, 0);
     // p + (-p) keeps its length, is zero, prints nothing.
@@ -33,8 +31,7 @@ TEST(Laurent, AddKeepsWindowAndZeros)
     EXPECT_EQ(plainpoly(z), "");
 }
 
-TEST(Laurent, MultiplyAndMirror)
-{
+TEST(Laurent, MultiplyAndMirror) {
     // (1 + A)(1 - A) = 1 - A^2, with the middle 0 kept; (A^-1)(2A^3) = 2A^2.
     expectWindow(multpoly(P({1, 1}, 0), P({1, -1}, 0)), {1, 0, -1}, 0);
     expectWindow(multpoly(P({0, 1}, -2), P({2}, 3)), {0, 2}, 1);
@@ -42,8 +39,7 @@ TEST(Laurent, MultiplyAndMirror)
     expectWindow(jonesmirror(P({1, 2}, 0)), {2, 1}, -1);
 }
 
-TEST(Laurent, LoopFactorIsPowerOfDelta)
-{
+TEST(Laurent, LoopFactorIsPowerOfDelta) {
     initpascal(5200);
     expectWindow(loopspoly(0), {1}, 0);
     expectWindow(loopspoly(1), {-1, 0, 0, 0, -1}, -2);
@@ -58,8 +54,7 @@ TEST(Laurent, LoopFactorIsPowerOfDelta)
     EXPECT_THROW(loopspoly(5200), BadInput);
 }
 
-TEST(Laurent, Compare)
-{
+TEST(Laurent, Compare) {
     struct Case {
         const char* name;
         poly a, b;
@@ -79,8 +74,7 @@ TEST(Laurent, Compare)
     }
 }
 
-TEST(Laurent, CoefficientsNeverWrap)
-{
+TEST(Laurent, CoefficientsNeverWrap) {
     const coeff big = static_cast<coeff>(~static_cast<unsigned __int128>(0) >> 1); // 2^127 - 1
     EXPECT_THROW(addpoly(P({big}, 0), P({1}, 0)), LimitError);
     EXPECT_THROW(multpoly(P({big / 2 + 1}, 0), P({2}, 0)), LimitError);
@@ -89,8 +83,7 @@ TEST(Laurent, CoefficientsNeverWrap)
     EXPECT_EQ(plainpoly(P({big}, 2)), "+170141183460469231731687303715884105727A^2");
 }
 
-TEST(Laurent, Binomials)
-{
+TEST(Laurent, Binomials) {
     initpascal(5200);
     EXPECT_EQ(nCr(5, 2), 10);
     EXPECT_EQ(nCr(5, 3), 10);
@@ -103,8 +96,7 @@ TEST(Laurent, Binomials)
     EXPECT_THROW(nCr(200, 100), LimitError);
 }
 
-TEST(Laurent, TextForms)
-{
+TEST(Laurent, TextForms) {
     struct Case {
         const char* name;
         poly p;
@@ -114,7 +106,8 @@ TEST(Laurent, TextForms)
     };
     const Case cases[] = {
         {"trefoil", P({-1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}, -16), "-A^-16+A^-12+A^-4",
-         "- A<sup>-16</sup> + A<sup>-12</sup> + A<sup>-4</sup>", "q + q<sup>3</sup> - q<sup>4</sup>"},
+         "- A<sup>-16</sup> + A<sup>-12</sup> + A<sup>-4</sup>",
+         "q + q<sup>3</sup> - q<sup>4</sup>"},
         {"constant and linear", P({3, -1}, 0), "+3-A", "3 - A", "- q<sup>-1/4</sup> + 3"},
         {"-3A^-1 + 1 + A^2", P({-3, 1, 0, 1}, -1), "-3A^-1+1+A^2",
          "- 3A<sup>-1</sup> + 1 + A<sup>2</sup>", "q<sup>-1/2</sup> + 1 - 3q<sup>1/4</sup>"},
@@ -139,13 +132,11 @@ TEST(Laurent, TextForms)
     EXPECT_EQ(scprintpoly(P({-4}, -4), 't'), "- 4t<sup>-4</sup>");
 }
 
-twopoly T(std::vector<poly> terms, std::int32_t m)
-{
+twopoly T(std::vector<poly> terms, std::int32_t m) {
     return twopoly(std::move(terms), m);
 }
 
-TEST(TwoVariable, ArithmeticAndText)
-{
+TEST(TwoVariable, ArithmeticAndText) {
     // a = 1 + (s^-1 - s) t^2
     const twopoly a = T({P({1}, 0), poly{}, P({1, 0, -1}, -1)}, 0);
     std::ostringstream out;
@@ -168,8 +159,7 @@ TEST(TwoVariable, ArithmeticAndText)
     EXPECT_EQ(sprinttwopoly(f), "0");
 }
 
-TEST(TwoVariable, CompareUpToUnits)
-{
+TEST(TwoVariable, CompareUpToUnits) {
     const twopoly a = T({P({2, -1}, 0), poly{}, P({1, 0, -1}, -1)}, 0);
     const twopoly minusa = T({P({-2, 1}, 0), poly{}, P({-1, 0, 1}, -1)}, 0);
     const twopoly shifted = T({P({0, 0, 2, -1}, 0), poly{}, P({1, 0, -1}, 1)}, 3); // s^2 t^3 a
