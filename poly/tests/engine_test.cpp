@@ -15,6 +15,9 @@
 
 namespace {
 
+using polytest::file_text;
+using polytest::in_temporary_directory;
+
 using polytest::Laurent;
 
 // The Jones line of poly is V(1/t) in x = t^(1/2); the bracket gives V in A, t = A^-4,
@@ -309,22 +312,6 @@ TEST(Memory, EveryFailedAllocationEndsCleanly) {
     }
     EXPECT_GT(saves, 0);
     EXPECT_GT(refusals, 0);
-}
-
-// Runs body in a fresh temporary directory made the current one.
-template <class Body> void in_temporary_directory(Body body) {
-    const std::filesystem::path old = std::filesystem::current_path();
-    char name[] = "/tmp/poly-results-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    std::filesystem::current_path(name);
-    body();
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(name);
-}
-
-std::string file_text(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(ResultsFile, EachRecordGoesToTheFileOfThatMoment) {

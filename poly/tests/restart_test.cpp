@@ -16,6 +16,9 @@
 
 namespace {
 
+using polytest::file_text;
+using polytest::in_temporary_directory;
+
 std::string torus_block(int p, int q) {
     std::vector<int> word;
     for (int i = 0; i < q; ++i) {
@@ -27,21 +30,6 @@ std::string torus_block(int p, int q) {
            polytest::braid_closure(p, word).knot_file_block + "\n";
 }
 
-// Runs body in a fresh temporary directory made the current one.
-template <class Body> void in_temporary_directory(Body body) {
-    const std::filesystem::path old = std::filesystem::current_path();
-    char name[] = "/tmp/poly-restart-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    std::filesystem::current_path(name);
-    body();
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(name);
-}
-
-std::string file_text(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 void write_file(const char* name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),

@@ -6,6 +6,12 @@
 #include "poly/poly.h"
 #include "testsupport/polyio.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -72,5 +78,22 @@ std::vector<std::uint8_t> restart_body(const std::vector<std::uint8_t>& file);
 // Runs poly in memory on one knot-file text; returns the results text.
 std::string run_on_text(const std::string& text, std::string* stdout_text = nullptr,
                         polycalc::MoveOptions options = {}, int* status = nullptr);
+
+// Runs body in a fresh temporary directory made the current one.
+template <class Body> void in_temporary_directory(Body body) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    char name[] = "/tmp/poly-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    std::filesystem::current_path(name);
+    body();
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(name);
+}
+
+// The whole contents of a file ("" when it cannot be read).
+inline std::string file_text(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 } // namespace polytest
