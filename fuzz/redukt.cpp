@@ -104,24 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       o.factor1.crossings + o.factor2.crossings <= list[0],
                   "connected-sum factor sizes", what);
         break;
-    case OutcomeKind::ConsistencyFailure: {
-        // Entries that do not pair the points (an odd partner, a partner given
-        // twice) are caught by the check of the first canonical form, procedure 16;
-        // a failure on a well-formed code means a move built a broken diagram.
-        fuzzcheck(list[0] >= reducer::minCrossings && list[0] <= reducer::maxCrossings &&
-                      list.size() >= 2 + static_cast<std::size_t>(list[0]),
-                  "a checked diagram has a usable count", what);
-        const reducer::Code input{list[0],
-                                  std::vector<int>(list.begin() + 2, list.begin() + 2 + list[0])};
-        fuzzcheck(!isCode(input),
-                  "a diagram built from a well-formed code passes the consistency check",
-                  what + "\n" + o.report);
-        fuzzcheck(
-            o.procedure == 16 &&
-                o.report.rfind("bug found; procedure  16, cknot=    0, lknot=    0\n", 0) == 0,
-            "a malformed code is reported by the first canonical form", what + "\n" + o.report);
+    case OutcomeKind::ConsistencyFailure:
+        // Entries that do not pair the points (an odd partner, a partner given twice)
+        // and codes without a planar realisation are refused before any move, so a
+        // failed consistency check always means a move built a broken diagram.
+        fuzzcheck(false, "no code reaches a failed consistency check", what + "\n" + o.report);
         break;
-    }
     case OutcomeKind::NoPlanarRealisation:
     case OutcomeKind::InputError:
         fuzzcheck(!o.message.empty() && o.message.find('\n') == std::string::npos,
