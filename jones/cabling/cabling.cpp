@@ -33,7 +33,7 @@ std::optional<int> parsecablecount(std::string_view arg) {
     return static_cast<int>(v);
 }
 
-int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes) {
+int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes, JonesVariable v) {
     std::string line;
     for (long long lineno = 1;; ++lineno) {
         const char* step = "readline";
@@ -58,7 +58,7 @@ int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes)
             const SlowStep slow(what.data());
             const poly p = multijonespoly(c, n);
             step = "printpoly";
-            printpoly(out, p);
+            out << jonestext(p, v);
         } catch (const JonesError& e) {
             out << "error: " << e.what();
         } catch (const std::bad_alloc&) {
@@ -70,14 +70,14 @@ int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes)
     }
 }
 
-BatchAnswer cablinganswer(std::string_view text, int n) {
+BatchAnswer cablinganswer(std::string_view text, int n, JonesVariable v) {
     const char* step = "parsecode";
     try {
         const code c = parsecode(text);
         step = "multijonespoly";
         const poly p = multijonespoly(c, n);
         step = "printpoly";
-        return {true, plainpoly(p)};
+        return {true, jonestext(p, v)};
     } catch (const JonesError& e) {
         return {false, e.what()};
     } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "jones/lines.h"
+#include "jones/tform.h"
 
 // Exit statuses.
 constexpr int cablingeof = 1;      // the input ran out (the only way a run of codes ends)
@@ -28,17 +29,18 @@ constexpr const char* cablingoutofmemory = "out of memory";
 std::optional<int> parsecablecount(std::string_view arg);
 
 // Reads signed Gauss codes line by line from in and writes for each (empty lines
-// included) the Jones polynomial of its zero-framed n-cable in A (plain form) and a line
-// end to out; a line that is not a knot code, or whose cable is too large, gets
-// "error: <what is wrong>" instead, and so does a line whose step runs out of memory and
-// a line longer than maxbytes (written and flushed as soon as the bound is passed, then
-// the rest of the line is skipped); the run then goes on with the next line.  Stops with
-// cablingioerror as soon as out has failed.  Lets ReadError through.  Assumes initpascal
-// has run.  Returns the status.
-int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes = maxlinebytes);
+// included) the Jones polynomial of its zero-framed n-cable in the plain form of
+// variable v (A unless told otherwise) and a line end to out; a line that is not a knot code, or
+// whose cable is too large, gets "error: <what is wrong>" instead, and so does a line whose step
+// runs out of memory and a line longer than maxbytes (written and flushed as soon as the bound is
+// passed, then the rest of the line is skipped); the run then goes on with the next line.  Stops
+// with cablingioerror as soon as out has failed.  Lets ReadError through.  Assumes initpascal has
+// run.  Returns the status.
+int cablingrun(std::istream& in, std::ostream& out, int n, std::size_t maxbytes = maxlinebytes,
+               JonesVariable v = JonesVariable::A);
 
 // The answer to one batch record (see runbatch in jones/lines.h): the Jones polynomial
-// of the zero-framed n-cable of the record's Gauss code in plain form (an empty code is
-// the unknot), or the message of its error line without the "error: ".  Assumes
+// of the zero-framed n-cable of the record's Gauss code in the plain form of variable
+// v (an empty code is the unknot), or the message of its error line without the "error: ".  Assumes
 // initpascal and initcrossings have run.
-BatchAnswer cablinganswer(std::string_view text, int n);
+BatchAnswer cablinganswer(std::string_view text, int n, JonesVariable v = JonesVariable::A);

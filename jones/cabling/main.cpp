@@ -1,7 +1,8 @@
 // cabling [cable-count]: reads signed Gauss codes of knots on standard input and prints
 // the Jones polynomials of their zero-framed cables (2 strands unless told otherwise).
 // cabling --batch FILE [cable-count] answers the records of FILE ("-": standard input)
-// as "id<TAB>result".
+// as "id<TAB>result".  --variable t prints the polynomials in t = A^-4 (jones/tform.h)
+// instead of A.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,12 +15,14 @@
 #include "jones/gauss.h"
 #include "jones/laurent.h"
 #include "jones/lines.h"
+#include "jones/tform.h"
 #include "knottools_version.h"
 
 namespace {
 
 constexpr const char* helptext =
-    "usage: cabling [--batch FILE] [--progress | --no-progress] [cable-count]\n"
+    "usage: cabling [--batch FILE] [--variable A|t] [--progress | --no-progress]\n"
+    "               [cable-count]\n"
     "       cabling --help | --version\n"
     "\n"
     "Reads signed Gauss codes of knots from standard input, one per line (O/U, the\n"
@@ -36,6 +39,9 @@ constexpr const char* helptext =
     "                  gets \"line N: <message>\" on standard error and no output line.\n"
     "                  Status 0: every record answered; 1: at least one failed; 2: bad\n"
     "                  arguments, FILE unreadable or standard output not written.\n"
+    "  --variable t    print the polynomials in t = A^-4, ascending powers, as the knot\n"
+    "                  tables write them (t^(1/2) for the half-integer powers of a cable\n"
+    "                  of an even number of strands); --variable A: in A (the default)\n"
     "  --progress      progress on standard error every 5 s of a long batch (default:\n"
     "                  only when standard error is a terminal); --no-progress: never\n"
     "  --help          this text;  --version: the version\n"
@@ -47,13 +53,14 @@ struct Options {
     const char* batch = nullptr; // the batch file, or null for the normal run
     int progress = -1;           // 1 --progress, 0 --no-progress, -1 not given
     const char* count = nullptr; // the cable-count argument, if any
+    JonesVariable variable = JonesVariable::A;
 };
 
-int runlines(std::ostream& out, int n) {
+int runlines(const Options& opt, std::ostream& out, int n) {
     FdInBuf inbuf(0);
     std::istream in(&inbuf);
     try {
-        return cablingrun(in, out, n);
+        return cablingrun(in, out, n, maxlinebytes, opt.variable);
     } catch (const ReadError& e) {
         std::cerr << "cabling: cannot read standard input: " << e.what() << '\n';
         return cablingioerror;
@@ -73,7 +80,8 @@ int runrecords(const Options& opt, std::ostream& out, int n) {
     int status = batchtrouble;
     try {
         status = runbatch(
-            in, out, std::cerr, [n](std::string_view text) { return cablinganswer(text, n); },
+            in, out, std::cerr,
+            [n, &opt](std::string_view text) { return cablinganswer(text, n, opt.variable); },
             progress);
     } catch (const ReadError& e) {
         std::cerr << "cabling: cannot read " << (fromstdin ? "standard input" : opt.batch) << ": "
@@ -103,6 +111,12 @@ int main(int argc, char** argv) {
             opt.batch = argv[++i];
         } else if (a == "--progress" || a == "--no-progress") {
             opt.progress = a == "--progress" ? 1 : 0;
+        } else if (a == "--variable") {
+            const auto v = i + 1 < argc ? parsejonesvariable(argv[++i]) : std::nullopt;
+            if (v)
+                opt.variable = *v;
+            else
+                usage = true;
         } else if (opt.count == nullptr) {
             opt.count = argv[i]; // a wrong one (an unknown option too) is refused below
         } else {
@@ -130,7 +144,8 @@ int main(int argc, char** argv) {
             out << cablingusagetext << '\n';
             status = cablingusage;
         } else {
-            status = opt.batch != nullptr ? runrecords(opt, out, *count) : runlines(out, *count);
+            status =
+                opt.batch != nullptr ? runrecords(opt, out, *count) : runlines(opt, out, *count);
         }
     }
     // Every line written so far is delivered, or the run fails.

@@ -1,5 +1,6 @@
 // pdjones: reads PD codes on standard input and prints their Jones polynomials.
 // pdjones --batch FILE answers the records of FILE ("-": standard input) as "id<TAB>result".
+// --variable t prints the polynomials in t = A^-4 (jones/tform.h) instead of A.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,15 +12,17 @@
 #include "jones/laurent.h"
 #include "jones/lines.h"
 #include "jones/pdjones/pdjones.h"
+#include "jones/tform.h"
 #include "knottools_version.h"
 
 namespace {
 
-constexpr const char* usagetext = "usage: pdjones [--batch FILE] [--progress | --no-progress]\n"
-                                  "       pdjones --help | --version\n";
+constexpr const char* usagetext =
+    "usage: pdjones [--batch FILE] [--variable A|t] [--progress | --no-progress]\n"
+    "       pdjones --help | --version\n";
 
 constexpr const char* helptext =
-    "usage: pdjones [--batch FILE] [--progress | --no-progress]\n"
+    "usage: pdjones [--batch FILE] [--variable A|t] [--progress | --no-progress]\n"
     "       pdjones --help | --version\n"
     "\n"
     "Reads planar-diagram (PD) codes from standard input, one per line, and prints the\n"
@@ -35,6 +38,10 @@ constexpr const char* helptext =
     "                  on standard error and no output line.  Status 0: every record\n"
     "                  answered; 1: at least one failed; 2: bad arguments, FILE\n"
     "                  unreadable or standard output not written.\n"
+    "  --variable t    print the polynomials in t = A^-4, ascending powers, as the knot\n"
+    "                  tables write them (+t+t^3-t^4; t^(1/2) for the half-integer\n"
+    "                  powers of a link of an even number of components); --variable A:\n"
+    "                  in A (the default)\n"
     "  --progress      progress on standard error every 5 s of a long batch (default:\n"
     "                  only when standard error is a terminal); --no-progress: never\n"
     "  --help          this text;  --version: the version\n"
@@ -45,14 +52,15 @@ constexpr const char* helptext =
 struct Options {
     const char* batch = nullptr; // the batch file, or null for the normal run
     int progress = -1;           // 1 --progress, 0 --no-progress, -1 not given
+    JonesVariable variable = JonesVariable::A;
 };
 
 // Normal run: the codes of standard input, one answer line each.
-int runlines(std::ostream& out) {
+int runlines(const Options& opt, std::ostream& out) {
     FdInBuf inbuf(0);
     std::istream in(&inbuf);
     try {
-        return pdjonesrun(in, out);
+        return pdjonesrun(in, out, maxlinebytes, opt.variable);
     } catch (const ReadError& e) {
         std::cerr << "pdjones: cannot read standard input: " << e.what() << '\n';
         return pdjonesioerror;
@@ -71,7 +79,9 @@ int runrecords(const Options& opt, std::ostream& out) {
     Progress progress("pdjones", progresswanted(opt.progress));
     int status = batchtrouble;
     try {
-        status = runbatch(in, out, std::cerr, pdjonesanswer, progress);
+        status = runbatch(
+            in, out, std::cerr,
+            [&opt](std::string_view code) { return pdjonesanswer(code, opt.variable); }, progress);
     } catch (const ReadError& e) {
         std::cerr << "pdjones: cannot read " << (fromstdin ? "standard input" : opt.batch) << ": "
                   << e.what() << '\n';
@@ -99,6 +109,8 @@ int main(int argc, char** argv) {
             opt.batch = argv[++i];
         } else if (a == "--progress" || a == "--no-progress") {
             opt.progress = a == "--progress" ? 1 : 0;
+        } else if (a == "--variable" && i + 1 < argc && parsejonesvariable(argv[i + 1])) {
+            opt.variable = *parsejonesvariable(argv[++i]);
         } else {
             std::cerr << usagetext;
             return batchtrouble;
@@ -116,7 +128,7 @@ int main(int argc, char** argv) {
         out << "error: initpascal: " << pdjonesoutofmemory << '\n';
     }
     if (ready)
-        status = opt.batch != nullptr ? runrecords(opt, out) : runlines(out);
+        status = opt.batch != nullptr ? runrecords(opt, out) : runlines(opt, out);
     // Every line written so far is delivered, or the run fails.
     if (!outbuf.close()) {
         std::cerr << "pdjones: cannot write standard output: " << std::strerror(outbuf.error())

@@ -17,7 +17,7 @@
 #include "jones/bracket.h"
 #include "jones/errors.h"
 
-int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes) {
+int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes, JonesVariable var) {
     std::string line;
     for (long long lineno = 1;; ++lineno) {
         const char* step = "readline";
@@ -45,7 +45,7 @@ int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes) {
             const SlowStep slow(what.data());
             const poly v = pjonespoly(p);
             step = "printpoly";
-            printpoly(out, v);
+            out << jonestext(v, var);
         } catch (const JonesError& e) {
             out << "error: " << e.what();
         } catch (const std::bad_alloc&) {
@@ -57,7 +57,7 @@ int pdjonesrun(std::istream& in, std::ostream& out, std::size_t maxbytes) {
     }
 }
 
-BatchAnswer pdjonesanswer(std::string_view code) {
+BatchAnswer pdjonesanswer(std::string_view code, JonesVariable var) {
     const char* step = "locatePD";
     try {
         const std::size_t at = locatePD(code);
@@ -68,7 +68,7 @@ BatchAnswer pdjonesanswer(std::string_view code) {
         step = "pjonespoly";
         const poly v = pjonespoly(p);
         step = "printpoly";
-        return {true, plainpoly(v)};
+        return {true, jonestext(v, var)};
     } catch (const JonesError& e) {
         return {false, e.what()};
     } catch (const std::bad_alloc&) {
