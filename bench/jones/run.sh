@@ -171,7 +171,9 @@ done
 
 # (g) PD codes this project did not number: Regina's pd() of the 2-, 3- and 4-cables of
 # 10a_75 and of a sample of census knots, the census and braid sets with their crossings
-# shuffled, and random braid closures on 3 to 10 strands up to 2000 crossings.  Then the
+# shuffled, random plane diagrams that are not braid closures (shadows of random walks
+# and of random polygons in a cube, in Regina's numbering), and random braid closures on
+# 3 to 10 strands up to 2000 crossings.  Then the
 # front of each set in the code's own greedy order and in the order the library chooses.
 if [ $peer = 1 ]; then
   grep -F '(DT: 10a_75)' "$data" | cut -f4 > "$work/k75-pd.txt"
@@ -181,6 +183,12 @@ if [ $peer = 1 ]; then
     regina-python "$here/reginapd.py" "$work/sample-pd.txt" $n > "$work/rs-$n.txt"
   done
   regina-python "$here/reginapd.py" "$work/census-pd.txt" > "$work/rcensus.txt"
+  # Random plane diagrams (planarpd.py), three of each kind and size, 48 to 429 crossings.
+  for k in "walk 100" "walk 250" "walk 350" "cube 30" "cube 40" "cube 50"; do
+    set -- $k
+    python3 "$here/planarpd.py" $1 $2 3 $(($2 * 13)) > "$work/plane.txt"
+    regina-python "$here/reginapd.py" "$work/plane.txt" > "$work/rp-$1-$2.txt"
+  done
 fi
 python3 "$here/shuffle.py" "$work/census-pd.txt" 1 > "$work/shuffled-census.txt"
 python3 "$here/braidpd.py" random 8 300 2 8300 > "$work/b8.txt"
@@ -197,6 +205,11 @@ if [ $peer = 1 ]; then
     row "Regina: $n-cables, census sample" "$work/rs-$n.txt" "$work/rs-$n.txt" 0 "$bin/pdjones"; gsets+=("Regina: $n-cables, census sample|$work/rs-$n.txt")
   done
   row "Regina: census PD" "$work/rcensus.txt" "$work/rcensus.txt" 0 "$bin/pdjones"; gsets+=("Regina: census PD|$work/rcensus.txt")
+  for k in "walk 100" "walk 250" "walk 350" "cube 30" "cube 40" "cube 50"; do
+    set -- $k
+    name="Regina: plane, $1 $2 ($(awk '{ print gsub(/X\[/, "") }' "$work/rp-$1-$2.txt" | sort -n | sed -n '1p;$p' | paste -sd-) cr.)"
+    row "$name" "$work/rp-$1-$2.txt" "$work/rp-$1-$2.txt" 0 "$bin/pdjones"; gsets+=("$name|$work/rp-$1-$2.txt")
+  done
 fi
 row "census PD, crossings shuffled" "$work/shuffled-census.txt" "$work/shuffled-census.txt" 0 "$bin/pdjones"
 gsets+=("census PD, crossings shuffled|$work/shuffled-census.txt")

@@ -14,6 +14,7 @@
 #include "jones/gauss.h"
 #include "jones/order.h"
 #include "jones/tests/support/braids.h"
+#include "jones/tests/support/planar.h"
 
 namespace {
 
@@ -49,6 +50,24 @@ constexpr const char* reginacable =
     "61], X[79, 10, 80, 9], X[82, 58, 83, 57], X[83, 6, 84, 5], X[86, 54, 87, 53], X[87, 2, 88, "
     "1], X[90, 16, 91, 17], X[91, 68, 92, 69], X[93, 41, 94, 42], X[95, 43, 96, 44], X[97, 45, 98, "
     "46], X[99, 47, 100, 48], X[101, 49, 102, 50], X[103, 51, 104, 52]]";
+
+// A random plane diagram (the shadow of a polygon through 22 random points of a cube)
+// as Regina's pd() writes it, and its Jones polynomial by Regina's jones().
+constexpr const char* reginaplanar =
+    "PD[X[11, 1, 12, 110], X[12, 109, 13, 110], X[13, 89, 14, 88], X[14, 35, 15, 36], X[17, 8, "
+    "18, 9], X[19, 39, 20, 38], X[20, 80, 21, 79], X[21, 42, 22, 43], X[23, 5, 24, 4], X[24, "
+    "95, 25, 96], X[26, 75, 27, 76], X[27, 47, 28, 46], X[30, 49, 31, 50], X[31, 69, 32, 68], "
+    "X[32, 67, 33, 68], X[33, 65, 34, 64], X[34, 107, 35, 108], X[37, 10, 38, 11], X[44, 2, 45, "
+    "1], X[50, 29, 51, 30], X[51, 48, 52, 49], X[53, 73, 54, 72], X[55, 71, 56, 70], X[56, 71, "
+    "57, 72], X[57, 52, 58, 53], X[58, 74, 59, 73], X[59, 94, 60, 95], X[60, 26, 61, 25], X[61, "
+    "76, 62, 77], X[62, 46, 63, 45], X[63, 91, 64, 90], X[65, 106, 66, 107], X[66, 106, 67, "
+    "105], X[69, 55, 70, 54], X[77, 2, 78, 3], X[78, 44, 79, 43], X[81, 40, 82, 41], X[82, 6, "
+    "83, 5], X[83, 6, 84, 7], X[85, 19, 86, 18], X[86, 10, 87, 9], X[87, 37, 88, 36], X[89, "
+    "109, 90, 108], X[91, 28, 92, 29], X[92, 47, 93, 48], X[93, 75, 94, 74], X[96, 3, 97, 4], "
+    "X[97, 22, 98, 23], X[98, 42, 99, 41], X[99, 80, 100, 81], X[100, 39, 101, 40], X[101, 85, "
+    "102, 84], X[102, 8, 103, 7], X[103, 17, 104, 16], X[104, 15, 105, 16]]";
+constexpr const char* reginaplanarjones =
+    "-A^-28+3A^-24-6A^-20+11A^-16-15A^-12+18A^-8-19A^-4+17-13A^4+9A^8-4A^12+A^16";
 
 void expectpermutation(const std::vector<std::int32_t>& order, std::size_t n) {
     std::vector<std::int32_t> sorted = order;
@@ -87,6 +106,12 @@ TEST_F(Order, SameBracketInEveryOrder) {
         {"split union",
          parsePD("X[1,4,2,5] X[3,6,4,1] X[5,2,6,3] X[7,10,8,11] X[9,12,10,7] X[11,8,12,9]")});
     shapes.push_back({"Regina's 2-cable of 10a_75", parsePD(std::string(reginacable).substr(3))});
+    // Plane diagrams that follow no braid axis, dense ones of 40 to 60 crossings.
+    for (const auto& [points, seed] : {std::pair{20, 1U}, {22, 2U}, {24, 3U}})
+        shapes.push_back({"random plane diagram of " + std::to_string(points) + " points",
+                          randomplanar(points, seed)});
+    shapes.push_back(
+        {"Regina's random plane diagram", parsePD(std::string(reginaplanar).substr(3))});
     for (const Shape& s : shapes)
         for (std::uint32_t seed = 0; seed < 3; ++seed) {
             const PD p = seed == 0 ? s.p : renumbered(s.p, seed);
@@ -137,6 +162,15 @@ TEST_F(Order, NarrowOnACodeAnotherProgramNumbered) {
     EXPECT_LE(ordercost(p, absorptionorder(p)).widest, 8);
     const code k = parsecode("O1+U2+O3+U4+O5+U6+O7+U8+O9-U10-O8+U7+O6+U5+O4+U3+O2+U1+O10-U9-");
     EXPECT_EQ(plainpoly(pjonespoly(p)), plainpoly(multijonespoly(k, 2)));
+}
+
+// A random plane diagram Regina numbered: its own greedy order opens 16 ends, a sweep 10,
+// and the polynomial is Regina's.
+TEST_F(Order, NarrowOnAPlaneDiagramAnotherProgramNumbered) {
+    const PD p = parsePD(std::string(reginaplanar).substr(3));
+    EXPECT_GE(ordercost(p, crossingorder(p)).widest, 16);
+    EXPECT_LE(ordercost(p, absorptionorder(p)).widest, 10);
+    EXPECT_EQ(plainpoly(pjonespoly(p)), reginaplanarjones);
 }
 
 } // namespace
