@@ -20,9 +20,12 @@
 // numbered crossing with a strand not yet walked); the code is the signed Gauss code of
 // that walk (see code_from).  The least code over all starts does not depend on how the
 // crossings were numbered.
-#include "poly/poly.h"
+#include "poly/cache.h"
+
+#include "poly/engine.h"
 
 #include <algorithm>
+#include <span>
 
 namespace polycalc {
 
@@ -216,9 +219,7 @@ Coef& target_at(PolyState& s, int lpow, int mpow) {
         return hpoly_at(s, lpow, mpow);
     }
     FrameAcc& acc = s.acc_pool[static_cast<std::size_t>(s.frames.back().acc)];
-    const int r = mpow - acc.mbase;
-    const int j = lpow + 120 - r;
-    if (r < 0 || r >= kTriangleRows || j < 0 || j > 240 - 2 * r) {
+    if (!s.tri.holds(mpow - acc.mbase, lpow)) {
         throw LimitError("a term lies outside the coefficient triangle");
     }
     return acc.at(lpow, mpow);
@@ -283,7 +284,7 @@ bool enter_diagram(PolyState& s) {
     if (key.empty()) {
         return false;
     }
-    if (auto it = s.cache.find(key); it != s.cache.end()) {
+    if (auto it = s.store->polys.find(key); it != s.store->polys.end()) {
         add_scaled(s, prepare_scaled(s, s.frames.size(), it->second, s.l_exp, s.m_sign, s.unknots,
                                      s.pos_clasps, s.neg_clasps));
         return true;
@@ -326,9 +327,9 @@ void close_finished_frames(PolyState& s) {
         add_scaled(s, st);
         // The frame is folded in, so the state is consistent even if storing H(D) fails.
         const std::size_t bytes = f.key.size() + h.size() * sizeof(FactorTerm) + 96;
-        if (s.cached_bytes + bytes <= kMaxStoreBytes) {
-            s.cache.emplace(std::move(f.key), std::move(h));
-            s.cached_bytes += bytes;
+        if (s.store->bytes + bytes <= kMaxStoreBytes) {
+            s.store->polys.emplace(std::move(f.key), std::move(h));
+            s.store->bytes += bytes;
         }
     }
 }

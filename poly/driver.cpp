@@ -1,7 +1,9 @@
 // The program: command line, the loop over knot files and blocks, result writing,
 // checkpoints and the restart run.
 #include "poly/messages.h"
-#include "poly/poly.h"
+#include "poly/program.h"
+#include "poly/restart.h"
+#include "poly/results.h"
 
 #include <cerrno>
 #include <csignal>
@@ -124,7 +126,7 @@ void write_results(PolyState& s, PolyIo& io, std::ostream& out) {
     try {
         write_record(s, io, out);
     } catch (const std::bad_alloc&) {
-        s.cache = {}; // gives memory back for the message
+        s.store->clear(); // gives memory back for the message
         out << msg::kOutOfMemoryNotSaved
             << "the evaluation had finished, its results could not be written"
             << Named{msg::kRestartLeftAsItWas, io};
@@ -137,8 +139,7 @@ void write_results(PolyState& s, PolyIo& io, std::ostream& out) {
 // a checkpoint does, then ends the run with status 1.  Returns only when the evaluation
 // turns out to be complete; the caller then writes the results before ending.
 void save_after_exhaustion(PolyState& s, PolyIo& io, std::ostream& out) {
-    s.cache = {};
-    s.cached_bytes = 0;
+    s.store->clear();
     const char* why = nullptr;
     try {
         if (!settle_evaluation(s)) {

@@ -10,13 +10,14 @@
 // split circles and clasps removed on the way (delta = -(l + l^-1) m^-1) and P is the
 // polynomial of the remaining diagram: an unlink (descending diagram), a Hopf link or
 // a trefoil.  Coefficient arithmetic is modulo 2^128, exact while the magnitude bound
-// PolyState::mass stays below kMaxMass.
-#include "poly/poly.h"
+// Evaluation::mass stays below kMaxMass.
+#include "poly/engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <span>
 
 namespace polycalc {
 
@@ -108,11 +109,10 @@ void leaf(PolyState& s, const Traversal& t) {
 
 Coef& hpoly_at(PolyState& s, int lpow, int mpow) {
     const int r = mpow - s.mbase;
-    const int j = lpow + 120 - r;
-    if (r < 0 || r >= kTriangleRows || j < 0 || j > 240 - 2 * r) {
+    if (!s.tri.holds(r, lpow)) {
         throw LimitError("a term lies outside the coefficient triangle");
     }
-    const std::size_t at = triangle_index(r, j);
+    const std::size_t at = s.tri.index(r, s.tri.entry_of(r, lpow));
     s.hpoly_used = std::max(s.hpoly_used, at + 1);
     return s.hpoly[at];
 }
@@ -354,7 +354,7 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
     }
 }
 
-PolyState::PolyState() : hpoly(kTriangleEntries) {
+Evaluation::Evaluation() : hpoly(tri.entries()) {
     stack.reserve(kInitialStackBytes);
 }
 
@@ -457,8 +457,7 @@ void PolyState::reset() {
     file_name.clear();
     ncomp = 1;
     frames.clear();
-    cache.clear();
-    cached_bytes = 0;
+    store->clear();
 }
 
 } // namespace polycalc

@@ -2,7 +2,9 @@
 // the coefficient triangle into a sorted term list.
 #include "poly/evaluate.h"
 
+#include "poly/knotfile.h"
 #include "poly/messages.h"
+#include "poly/results.h"
 
 #include <memory>
 #include <sstream>
@@ -21,10 +23,10 @@ HPolynomial read_result(const PolyState& s) {
     h.components = 1 - s.mbase;
     const int top = highest_row(s);
     for (int r = 0; r <= top; ++r) {
-        for (int j = 0; j <= 240 - 2 * r; ++j) {
-            const Coef c = s.hpoly[triangle_index(r, j)];
+        for (int j = 0; j < s.tri.width(r); ++j) {
+            const Coef c = s.hpoly[s.tri.index(r, j)];
             if (c != 0) {
-                h.terms.push_back(HTerm{j - 120 + r, s.mbase + r, static_cast<SCoef>(c)});
+                h.terms.push_back(HTerm{s.tri.lpow_of(r, j), s.mbase + r, static_cast<SCoef>(c)});
             }
         }
     }

@@ -7,7 +7,8 @@
 // the same one the rows of "liss.out" hold.
 #pragma once
 
-#include "poly/poly.h"
+#include "poly/coef.h"
+#include "poly/diagram.h"
 
 #include <string_view>
 #include <vector>

@@ -7,10 +7,11 @@
 // is a title.  The file is read line by line from a KnotSource: one line (at most
 // kMaxLine characters) and one read piece are held, so a file of any length, or one
 // that never ends, is read in bounded memory; CR LF line ends count as LF.
-#include "poly/poly.h"
+#include "poly/knotfile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace polycalc {
 

@@ -19,9 +19,12 @@
 // a split circle.  For a self-crossing with over pass at position o and under pass at u
 // along K, a base point b sees the over pass first when b lies in the cyclic interval
 // (u, o]; K is descending from some base point when these intervals share a point.
-#include "poly/poly.h"
+#include "poly/moves.h"
+
+#include "poly/engine.h"
 
 #include <algorithm>
+#include <span>
 
 namespace polycalc {
 

@@ -18,7 +18,7 @@
 // of the descriptor are checked.  When standard output fails, the reason goes to standard
 // error (with the progress lines, the only text poly writes there) and the status is 1.
 #include "poly/messages.h"
-#include "poly/poly.h"
+#include "poly/program.h"
 
 #include <array>
 #include <cerrno>

@@ -19,7 +19,9 @@
 // traversal geometrically the same and makes that crossing good, so each branching
 // lowers (crossing count, bad crossings) lexicographically, and moves lower the count;
 // a diagram without bad crossings is descending: an unlink of its components.
-#include "poly/poly.h"
+#include "poly/moves.h"
+
+#include "poly/engine.h"
 
 #include <algorithm>
 #include <utility>

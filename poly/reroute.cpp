@@ -24,7 +24,9 @@
 //
 // Every run whose start follows a pass of the other kind and that meets at least two
 // crossings is a candidate; the largest are tried first.
-#include "poly/poly.h"
+#include "poly/moves.h"
+
+#include "poly/engine.h"
 
 #include <algorithm>
 

@@ -32,10 +32,13 @@
 // read as a bare body.  Every field is checked before anything is restored: sizes add
 // up exactly, links are symmetric and in range, codes are crossing codes, and every
 // stack entry parses, so a short or damaged file is refused rather than evaluated.
-#include "poly/poly.h"
+#include "poly/restart.h"
+
+#include "poly/knotfile.h"
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <unordered_map>
 
 namespace polycalc {
@@ -223,8 +226,8 @@ void write_extension(const PolyState& s, std::size_t bottom, std::vector<std::ui
     out.push_back(kStoreScheme);
     // In key order, so that equal states give equal files.
     std::vector<const std::pair<const std::string, std::vector<FactorTerm>>*> entries;
-    entries.reserve(s.cache.size());
-    for (const auto& entry : s.cache) {
+    entries.reserve(s.store->polys.size());
+    for (const auto& entry : s.store->polys) {
         entries.push_back(&entry);
     }
     std::sort(entries.begin(), entries.end(),
@@ -429,7 +432,7 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
     }
     h += kCountBytes;
     s.mass = 0;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(kTriangleEntries); ++i) {
+    for (std::size_t i = 0; i < kTriangleEntries; ++i) {
         Coef c = 0;
         if (wide) {
             c = get32(h + 4 * i);
@@ -449,8 +452,8 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
     s.branched = (ext.flags & kFlagBranched) != 0;
     s.reroute_in_tree = (ext.flags & kFlagRerouteInTree) != 0;
     s.reroutes = (ext.flags & kFlagRerouted) != 0 ? 1 : 0;
-    s.cache = std::move(ext.store);
-    s.cached_bytes = ext.store_bytes;
+    s.store->polys = std::move(ext.store);
+    s.store->bytes = ext.store_bytes;
     return true;
 }
 

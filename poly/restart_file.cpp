@@ -8,7 +8,7 @@
 // survives a crash.  A temporary left by a kill -9 is harmless: the next save truncates
 // it, and it is never read.
 #include "poly/restart_file.h"
-#include "poly/poly.h"
+#include "poly/program.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -9,8 +9,8 @@
 // (x^2-1)^-mbase at the end; for knots mbase = 0 and every row is multiplied directly.
 // Arithmetic is modulo 2^128 (division by the monic x^2-1 is exact in that ring too), so
 // every derived coefficient below 2^127 in magnitude is exact.
+#include "poly/results.h"
 #include "poly/messages.h"
-#include "poly/poly.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +24,7 @@ constexpr int kAccOffset = 1024;
 constexpr int kAccSize = 2 * kAccOffset + 1;
 
 Coef entry(const PolyState& s, int r, int j) {
-    return s.hpoly[triangle_index(r, j)];
+    return s.hpoly[s.tri.index(r, j)];
 }
 
 // Multiplies the polynomial in acc (x-powers, offset kAccOffset) by x^2 - 1; its
@@ -172,11 +172,7 @@ int highest_row(const PolyState& s) {
     if (last < 0) {
         return -1;
     }
-    int r = 0;
-    while ((r + 1) * (242 - (r + 1)) <= last) {
-        ++r;
-    }
-    return r;
+    return s.tri.row_of(static_cast<std::size_t>(last));
 }
 
 std::string format_rows(const PolyState& s) {
@@ -185,7 +181,7 @@ std::string format_rows(const PolyState& s) {
     bool written = false;
     int p = s.mbase;
     for (int r = 0; r <= top; ++r, ++p) {
-        const int c = 120 - r;
+        const int c = s.tri.centre(r);
         int lo = c;
         for (int j = 0; j < c; ++j) {
             if (entry(s, r, j) != 0) {
@@ -194,7 +190,7 @@ std::string format_rows(const PolyState& s) {
             }
         }
         int hi = c;
-        for (int j = 240 - 2 * r; j > c; --j) {
+        for (int j = s.tri.width(r) - 1; j > c; --j) {
             if (entry(s, r, j) != 0) {
                 hi = j;
                 break;
@@ -254,12 +250,12 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
             ahi += 2;
         }
         const int f = fmin + r;
-        for (int j = 0; j <= 240 - 2 * r; ++j) {
+        for (int j = 0; j < s.tri.width(r); ++j) {
             const Coef c = entry(s, r, j);
             if (c == 0) {
                 continue;
             }
-            const int k = j - 120 + r;
+            const int k = s.tri.lpow_of(r, j);
             const Coef sc = to_coef(row_sign(k, f)) * c;
             const int jp = kAccOffset + 2 * k - f;
             const int ap = kAccOffset - f;

@@ -28,7 +28,9 @@
 // crossings it touched; the next step then removes it, so every such move pays for
 // itself with at least one crossing.  Otherwise the move is undone (making it on the
 // new triangle restores the old).
-#include "poly/poly.h"
+#include "poly/moves.h"
+
+#include "poly/engine.h"
 
 namespace polycalc {
 

@@ -1,0 +1,95 @@
+// Sharing the work of equal diagrams: the frames that collect the H-polynomial of one
+// subtree on its own, and the store of finished H-polynomials under canonical codes.
+// The method is described in cache.cpp.
+#pragma once
+
+#include "poly/coef.h"
+#include "poly/diagram.h"
+#include "poly/moves.h"
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace polycalc {
+
+struct PolyState;
+
+constexpr int kFrameMin = 7; // smallest diagram whose H is shared
+
+// A diagram whose subtree is being collected on its own: the stack size when it became
+// current, and its monomial and counters, set aside.
+struct Frame {
+    std::size_t base = 0;
+    int l_exp = 0;
+    int m_sign = 0;
+    int unknots = 0;
+    int pos_clasps = 0;
+    int neg_clasps = 0;
+    int acc = 0; // its box in FrameStack::acc_pool
+    std::string key;
+};
+// A frame's sums: a dense box of m-powers [m0, m0 + rows) by l-powers [l0, l0 + width),
+// grown on demand and kept (all zeros) for the next frame, so a frame costs the spread
+// of its own terms, not a whole triangle.  um/ul: the powers used since it was opened.
+struct FrameAcc {
+    std::vector<Coef> cells;
+    int mbase = 0; // the frame diagram's lowest m-power
+    int m0 = 0;
+    int l0 = 0;
+    int rows = 0;
+    int width = 0;
+    bool active = false;
+    int um_lo = 0, um_hi = -1, ul_lo = 0, ul_hi = -1;
+    Coef& at(int l, int m);
+    // Makes the box cover b, so that `at` inside b neither allocates nor throws.  Throws
+    // std::bad_alloc with the box and its sums unchanged.
+    void cover(const TermBox& b);
+
+  private:
+    void grow_to(int l, int m);
+};
+
+// The open frames of one path through the skein tree, innermost last, and the boxes
+// they use (kept for reuse).  Owned by whoever walks the path; never saved.
+struct FrameStack {
+    std::vector<Frame> frames;
+    std::vector<FrameAcc> acc_pool;
+    std::vector<int> free_accs;
+};
+
+// The store of shared H-polynomials: canonical code -> H of that diagram (terms in
+// its own powers).  Only makes evaluations faster; any subset of it gives the same
+// results.  One store may serve several evaluations.
+struct SharedStore {
+    std::unordered_map<std::string, std::vector<FactorTerm>> polys;
+    std::size_t bytes = 0; // keys, terms and bookkeeping, as counted against the cap
+    void clear() {
+        polys = {};
+        bytes = 0;
+    }
+};
+
+// The coefficient in the innermost open frame, or in hpoly when there is none.
+Coef& target_at(PolyState& s, int lpow, int mpow);
+// Makes the target of the innermost `depth` open frames (hpoly when depth is 0) hold
+// every power of b without allocating.  Throws std::bad_alloc with nothing changed.
+void reserve_target(PolyState& s, std::size_t depth, const TermBox& b);
+std::string canonical_key(const Diagram& d);
+// The same, given the pass table of d.
+std::string canonical_key(const Diagram& d, const PassTable& pt);
+// Called before branching at the current diagram: adds a stored H at once (true: the
+// diagram is done), or opens a frame for it (false).
+bool enter_diagram(PolyState& s);
+void close_finished_frames(PolyState& s);
+// Folds every open frame back, so the state has the plain meaning of an evaluation
+// without frames (what a checkpoint saves).
+void flush_frames(PolyState& s);
+// After std::bad_alloc left evaluate_diagram: brings the state to the top of a step, as
+// a checkpoint saves it (frames folded, a finished current diagram replaced by the next
+// pending one).  False when no work is left: hpoly then holds the result.  May throw
+// std::bad_alloc again, leaving the state consistent.
+bool settle_evaluation(PolyState& s);
+
+} // namespace polycalc

@@ -1,0 +1,80 @@
+// poly's diagrams: crossing records with their links and codes, the slot and strand
+// conventions, and the error types every unit of poly raises.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+namespace polycalc {
+
+constexpr int kMaxCrossings = 120;
+
+// Branch slots.  The opposite branch of slot s is s ^ 4; a-c is one strand, b-d the other.
+constexpr int kSlotA = 0;
+constexpr int kSlotB = 2;
+constexpr int kSlotC = 4;
+constexpr int kSlotD = 6;
+
+// One end of an edge: the crossing at the other end and the slot at which it arrives.
+struct Link {
+    std::int8_t nb = 0;
+    std::uint8_t slot = 0;
+    friend bool operator==(const Link&, const Link&) = default;
+};
+
+// Crossing codes: 6 ("+") and 7 ("V") positive, 2 ("-") and 3 ("v") negative.
+// Bit 2 is the type; bit 0 only records which letter was used.
+inline bool is_positive(int code) {
+    return (code & 4) != 0;
+}
+// Exit slot of the b-d strand: d (6) at a positive, b (2) at a negative crossing.
+inline int exit_slot(int code) {
+    return ((code >> 1) & 3) * 2;
+}
+inline int entry_slot(int code) {
+    return exit_slot(code) ^ 4;
+}
+// Strand index of a slot: 0 for the a-c strand, 1 for the b-d strand.
+inline int strand_of(int slot) {
+    return (slot >> 1) & 1;
+}
+// Strand st of crossing x in the tables kept per strand (2 * kMaxCrossings cells).
+inline std::size_t strand_index(int x, int st) {
+    return 2 * static_cast<std::size_t>(x) + static_cast<std::size_t>(st);
+}
+
+// A diagram: crossing records and codes, crossings 0 .. ncross-1.
+// Invariant (after validate_knot and after every move): links are symmetric, every
+// neighbour index is below ncross, and every link joins an exit branch (a, or the b-d
+// exit slot) to an entry branch (c, or the b-d entry slot).
+struct Diagram {
+    std::array<std::array<Link, 4>, kMaxCrossings> rec{};
+    std::array<std::int8_t, kMaxCrossings> crossing_code{};
+    int ncross = 0;
+
+    Link& at(int i, int slot) {
+        return rec[static_cast<std::size_t>(i)][static_cast<std::size_t>(slot >> 1)];
+    }
+    const Link& at(int i, int slot) const {
+        return rec[static_cast<std::size_t>(i)][static_cast<std::size_t>(slot >> 1)];
+    }
+    int code(int i) const { return crossing_code[static_cast<std::size_t>(i)]; }
+};
+
+// Raised when a limit of the fixed formats would be exceeded (a term outside the
+// coefficient triangle, an exponent that does not fit its byte).
+struct LimitError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Raised on a state that the algorithms never produce.
+struct InternalError : std::logic_error {
+    using std::logic_error::logic_error;
+};
+// Ends the run with a fixed message (already written) and exit status.
+struct EndOfRun {
+    int status;
+};
+
+} // namespace polycalc

@@ -1,0 +1,135 @@
+// The skein engine: the state of an evaluation and the step loop that runs it.
+//
+// The state of one run is a PolyState, made of parts that differ in who owns them:
+//   Evaluation     what the restart file saves: the current diagram, its monomial and
+//                  factor counters, the stack of pending diagrams, the coefficient
+//                  triangle hpoly and the counters of the run; an evaluation is exactly
+//                  this and can be saved and restored byte for byte;
+//   WorkerScratch  space the steps reuse (a smoothed copy, the pass table, the leaf
+//                  factors, the accumulators of the derivation): never saved, rebuilt
+//                  on demand, owned by whoever runs the steps;
+//   FrameStack     the open frames of the path being walked (cache.h): folded back
+//                  before every save;
+//   Policy         the settings of the run (which moves, the component setting);
+//   store          the store of shared H-polynomials (cache.h), one object that several
+//                  states may point at; it only makes evaluations faster.
+// The engine works in place on the current diagram and keeps pending diagrams on an
+// explicit byte stack, without recursion.
+#pragma once
+
+#include "poly/cache.h"
+#include "poly/coef.h"
+#include "poly/diagram.h"
+#include "poly/moves.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace polycalc {
+
+constexpr std::size_t kInitialStackBytes = 30000; // the stack grows past this when needed
+
+// The leaf factor U = delta^u F+^p F-^q of one (u, p, q): its terms, their box, and a
+// bound on the sum of their magnitudes (that sum itself while it is below 2^127; else
+// 2^u 3^(p+q), the product of the factors' sums, since the terms may have wrapped).
+struct FactorSet {
+    std::vector<FactorTerm> terms;
+    TermBox box;
+    double mass = 1;
+};
+
+// What the restart file saves.
+struct Evaluation {
+    Diagram cur;
+    // Monomial of the current diagram: +-l^l_exp m^(m_sign & 127), bit 7 of m_sign = negative.
+    int l_exp = 0;
+    int m_sign = 0;
+    int unknots = 0;
+    int pos_clasps = 0;
+    int neg_clasps = 0;
+    int mbase = 0; // lowest m-power: 1 - number of components
+    // Pending diagrams, each 8k+6 bytes: k records (code in the high nibble of byte 1),
+    // then neg_clasps, pos_clasps, unknots, m_sign, l_exp, k.
+    std::vector<std::uint8_t> stack;
+    // hpoly: the coefficients added so far, in the triangle of shape `tri`.
+    TriangleGeometry tri;
+    CoefTriangle hpoly;
+    std::size_t hpoly_used = kTriangleEntries; // cells at and beyond it are zero
+    double mass = 0; // sum of the magnitudes of everything added, a bound on every sum
+    std::array<std::uint32_t, kMaxCrossings> branch_counts{};
+    std::string title;
+    std::string file_name;
+    // Rerouting policy of this evaluation.  On a diagram that is already tight (no
+    // rerouting applies before the first branching: a torus knot, say) rerouting inside
+    // the skein tree only scatters diagrams that would otherwise be shared, so it stays
+    // off there; on a loose diagram it keeps paying throughout.  Either way gives the
+    // same polynomial; a resumed evaluation keeps rerouting.
+    int reroutes = 0;
+    bool branched = false;
+    bool reroute_in_tree = true;
+    // Set from the moment a leaf or a stored H has finished the current diagram until the
+    // next one is popped: the current diagram is then no longer pending work (never set
+    // in a saved state).
+    bool current_finished = false;
+
+    Evaluation();
+};
+
+// Scratch space of whoever runs the steps, reused from step to step.
+struct WorkerScratch {
+    Diagram scratch; // the smoothed copy of branch_at
+    std::map<std::array<int, 3>, FactorSet> factor_cache;
+    std::vector<Coef> factor_grid;
+    const FactorSet* factor_terms = nullptr; // U of the current leaf
+    std::vector<Coef> jones_acc;             // scratch of the derivation, all zero between diagrams
+    std::vector<Coef> alex_acc;
+    // The pass table of the current diagram, valid after apply_moves returned 0.
+    PassTable passes;
+};
+
+// The settings of a run.
+struct Policy {
+    int ncomp = 1;
+    MoveOptions options;
+};
+
+// The whole state of one run.  A copy shares the store of the original.
+struct PolyState : Evaluation, WorkerScratch, FrameStack, Policy {
+    std::shared_ptr<SharedStore> store = std::make_shared<SharedStore>();
+
+    void reset();
+};
+
+// An evaluation is consistent at every point where std::bad_alloc can leave the engine:
+// each step allocates what it needs (stack space, leaf factors, the room its terms take
+// in a frame) before it changes anything, so a failed allocation leaves the state of
+// the top of a step, which flush_frames and write_restart can save as an interrupt does.
+
+// Asks, at the top of every step of an evaluation, whether to stop for a checkpoint.
+class CheckpointRequest {
+  public:
+    virtual ~CheckpointRequest() = default;
+    virtual bool requested() = 0;
+    virtual void clear() = 0;
+};
+
+enum class EvalOutcome { Finished, Checkpoint };
+
+void begin_evaluation(PolyState& s);
+// Runs the step loop until the stack is empty after a leaf, or a checkpoint is requested.
+EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint);
+int branch_at(PolyState& s, int x);
+void switch_crossing(Diagram& d, int x);
+bool pop_diagram(PolyState& s);
+void unlink_factors(PolyState& s);
+void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k);
+Coef& hpoly_at(PolyState& s, int lpow, int mpow);
+// The terms of U = delta^u F+^p F-^q.
+const FactorSet& factor_terms_for(PolyState& s, int u, int p, int q);
+
+} // namespace polycalc
