@@ -208,6 +208,59 @@ void release_frame(PolyState& s, const Frame& f) {
 
 } // namespace
 
+SharedStore::Shard& SharedStore::shard_of(const std::string& key) const {
+    return shards_[std::hash<std::string>{}(key) % kShards];
+}
+
+const SharedStore::Terms* SharedStore::find(const std::string& key) const {
+    Shard& sh = shard_of(key);
+    const std::lock_guard<std::mutex> hold(sh.lock);
+    auto it = sh.polys.find(key);
+    return it == sh.polys.end() ? nullptr : &it->second;
+}
+
+void SharedStore::insert(std::string key, Terms h) {
+    const std::size_t bytes = key.size() + h.size() * sizeof(FactorTerm) + 96;
+    if (bytes_.load(std::memory_order_relaxed) + bytes > kMaxStoreBytes) {
+        return;
+    }
+    Shard& sh = shard_of(key);
+    const std::lock_guard<std::mutex> hold(sh.lock);
+    if (sh.polys.emplace(std::move(key), std::move(h)).second) {
+        bytes_.fetch_add(bytes, std::memory_order_relaxed);
+    }
+}
+
+void SharedStore::clear() {
+    for (Shard& sh : shards_) {
+        const std::lock_guard<std::mutex> hold(sh.lock);
+        sh.polys = {};
+    }
+    bytes_.store(0, std::memory_order_relaxed);
+}
+
+std::size_t SharedStore::size() const {
+    std::size_t n = 0;
+    for (const Shard& sh : shards_) {
+        const std::lock_guard<std::mutex> hold(sh.lock);
+        n += sh.polys.size();
+    }
+    return n;
+}
+
+std::vector<std::pair<const std::string*, const SharedStore::Terms*>> SharedStore::sorted() const {
+    std::vector<std::pair<const std::string*, const Terms*>> entries;
+    for (const Shard& sh : shards_) {
+        const std::lock_guard<std::mutex> hold(sh.lock);
+        for (const auto& [key, terms] : sh.polys) {
+            entries.emplace_back(&key, &terms);
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    return entries;
+}
+
 void reserve_target(PolyState& s, std::size_t depth, const TermBox& b) {
     if (depth > 0) {
         s.acc_pool[static_cast<std::size_t>(s.frames[depth - 1].acc)].cover(b);
@@ -284,8 +337,8 @@ bool enter_diagram(PolyState& s) {
     if (key.empty()) {
         return false;
     }
-    if (auto it = s.store->polys.find(key); it != s.store->polys.end()) {
-        add_scaled(s, prepare_scaled(s, s.frames.size(), it->second, s.l_exp, s.m_sign, s.unknots,
+    if (const SharedStore::Terms* h = s.store->find(key)) {
+        add_scaled(s, prepare_scaled(s, s.frames.size(), *h, s.l_exp, s.m_sign, s.unknots,
                                      s.pos_clasps, s.neg_clasps));
         return true;
     }
@@ -326,10 +379,9 @@ void close_finished_frames(PolyState& s) {
         s.frames.pop_back();
         add_scaled(s, st);
         // The frame is folded in, so the state is consistent even if storing H(D) fails.
-        const std::size_t bytes = f.key.size() + h.size() * sizeof(FactorTerm) + 96;
-        if (s.store->bytes + bytes <= kMaxStoreBytes) {
-            s.store->polys.emplace(std::move(f.key), std::move(h));
-            s.store->bytes += bytes;
+        // A frame without its key lost part of its subtree to another worker.
+        if (!f.key.empty()) {
+            s.store->insert(std::move(f.key), std::move(h));
         }
     }
 }

@@ -7,9 +7,13 @@
 #include "poly/diagram.h"
 #include "poly/moves.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace polycalc {
@@ -61,14 +65,32 @@ struct FrameStack {
 
 // The store of shared H-polynomials: canonical code -> H of that diagram (terms in
 // its own powers).  Only makes evaluations faster; any subset of it gives the same
-// results.  One store may serve several evaluations.
-struct SharedStore {
-    std::unordered_map<std::string, std::vector<FactorTerm>> polys;
-    std::size_t bytes = 0; // keys, terms and bookkeeping, as counted against the cap
-    void clear() {
-        polys = {};
-        bytes = 0;
-    }
+// results.  One store may serve several evaluations, and the workers of one evaluation
+// at once: it is split into shards by the key's hash, each behind its own mutex.  An
+// entry is never changed once stored, and the terms `find` returns stay where they are
+// until `clear`, which only runs while no worker uses the store.
+class SharedStore {
+  public:
+    using Terms = std::vector<FactorTerm>;
+    // The stored H of key, or null.
+    const Terms* find(const std::string& key) const;
+    // Stores h under key unless the key is stored already or the store is full (then
+    // only later evaluations are slower).
+    void insert(std::string key, Terms h);
+    void clear();
+    std::size_t size() const;
+    // Every entry in key order, so that equal stores are saved as equal bytes.
+    std::vector<std::pair<const std::string*, const Terms*>> sorted() const;
+
+  private:
+    static constexpr std::size_t kShards = 64;
+    struct Shard {
+        mutable std::mutex lock;
+        std::unordered_map<std::string, Terms> polys;
+    };
+    Shard& shard_of(const std::string& key) const;
+    mutable std::array<Shard, kShards> shards_;
+    std::atomic<std::size_t> bytes_{0}; // keys, terms and bookkeeping, as counted against the cap
 };
 
 // The coefficient in the innermost open frame, or in hpoly when there is none.

@@ -4,6 +4,7 @@
 #include "poly/program.h"
 #include "poly/restart.h"
 #include "poly/results.h"
+#include "poly/threads.h"
 
 #include <cerrno>
 #include <csignal>
@@ -163,7 +164,7 @@ void save_after_exhaustion(PolyState& s, PolyIo& io, std::ostream& out) {
 bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, CheckpointRequest* cp) {
     for (;;) {
         try {
-            if (evaluate_diagram(s, cp) == EvalOutcome::Finished) {
+            if (evaluate_on_threads(s, cp) == EvalOutcome::Finished) {
                 return true;
             }
             if (io.save_restart(write_restart(s))) {
@@ -331,7 +332,7 @@ int run(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, Che
 } // namespace
 
 int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out,
-             CheckpointRequest* cp, MoveOptions options, bool strict) {
+             CheckpointRequest* cp, MoveOptions options, bool strict, unsigned threads) {
     std::unique_ptr<PolyState> state;
     try {
         state = std::make_unique<PolyState>();
@@ -340,6 +341,7 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
         return 1;
     }
     state->options = options;
+    state->threads = thread_count(threads);
     try {
         return run(args, io, out, cp, *state, strict);
     } catch (const std::bad_alloc&) {

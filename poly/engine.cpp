@@ -39,18 +39,6 @@ void check_byte_range(int value, int lo, int hi, const char* what) {
     }
 }
 
-void push_records(std::vector<std::uint8_t>& stack, const Diagram& d) {
-    for (int i = 0; i < d.ncross; ++i) {
-        const auto& r = d.rec[static_cast<std::size_t>(i)];
-        stack.push_back(static_cast<std::uint8_t>(r[0].nb));
-        stack.push_back(static_cast<std::uint8_t>(r[0].slot | (d.code(i) << 4)));
-        for (std::size_t b = 1; b < 4; ++b) {
-            stack.push_back(static_cast<std::uint8_t>(r[b].nb));
-            stack.push_back(r[b].slot);
-        }
-    }
-}
-
 // The polynomial of a leaf diagram of `ncross` crossings whose crossing 0 has sign sg:
 // 1 for an unlink (no crossings left), else a Hopf link (one or two crossings) or a
 // trefoil (three) of that sign, by the skein relation at one crossing.
@@ -106,6 +94,18 @@ void leaf(PolyState& s, const Traversal& t) {
 }
 
 } // namespace
+
+void push_records(std::vector<std::uint8_t>& stack, const Diagram& d) {
+    for (int i = 0; i < d.ncross; ++i) {
+        const auto& r = d.rec[static_cast<std::size_t>(i)];
+        stack.push_back(static_cast<std::uint8_t>(r[0].nb));
+        stack.push_back(static_cast<std::uint8_t>(r[0].slot | (d.code(i) << 4)));
+        for (std::size_t b = 1; b < 4; ++b) {
+            stack.push_back(static_cast<std::uint8_t>(r[b].nb));
+            stack.push_back(r[b].slot);
+        }
+    }
+}
 
 Coef& hpoly_at(PolyState& s, int lpow, int mpow) {
     const int r = mpow - s.mbase;
@@ -315,8 +315,11 @@ bool pop_diagram(PolyState& s) {
     return true;
 }
 
-EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint) {
+EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint, WorkShare* share) {
     for (;;) {
+        if (share != nullptr) {
+            share->offer(s);
+        }
         if (checkpoint != nullptr && checkpoint->requested()) {
             flush_frames(s);
             return EvalOutcome::Checkpoint;

@@ -96,6 +96,11 @@ struct WorkerScratch {
 struct Policy {
     int ncomp = 1;
     MoveOptions options;
+    // The skein tree on threads (threads.h): the number of workers, the steps made on the
+    // calling thread first, and the least crossings of a diagram handed to another worker.
+    unsigned threads = 1;
+    std::uint64_t solo_steps = 4096;
+    int share_min = 14;
 };
 
 // The whole state of one run.  A copy shares the store of the original.
@@ -116,13 +121,27 @@ class CheckpointRequest {
     virtual ~CheckpointRequest() = default;
     virtual bool requested() = 0;
     virtual void clear() = 0;
+    // Asked instead of requested() by an evaluation on several threads, every few
+    // milliseconds, with the number of steps all its workers made since the last call.
+    virtual bool requested_after(std::uint64_t /*steps*/) { return requested(); }
+};
+
+// Offered the current state at the top of every step of an evaluation whose work other
+// workers may share (threads.h): it may take pending diagrams off the stack.
+class WorkShare {
+  public:
+    virtual ~WorkShare() = default;
+    virtual void offer(PolyState& s) = 0;
 };
 
 enum class EvalOutcome { Finished, Checkpoint };
 
 void begin_evaluation(PolyState& s);
 // Runs the step loop until the stack is empty after a leaf, or a checkpoint is requested.
-EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint);
+EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint,
+                             WorkShare* share = nullptr);
+// Appends the records of d to a stack entry (the code in the high nibble of byte 1).
+void push_records(std::vector<std::uint8_t>& stack, const Diagram& d);
 int branch_at(PolyState& s, int x);
 void switch_crossing(Diagram& d, int x);
 bool pop_diagram(PolyState& s);

@@ -5,6 +5,7 @@
 #include "poly/knotfile.h"
 #include "poly/messages.h"
 #include "poly/results.h"
+#include "poly/threads.h"
 
 #include <memory>
 #include <sstream>
@@ -33,9 +34,10 @@ HPolynomial read_result(const PolyState& s) {
     return h;
 }
 
-HPolynomial evaluate_checked(PolyState& s, const EvaluateOptions& /*options*/) {
+HPolynomial evaluate_checked(PolyState& s, const EvaluateOptions& options) {
     begin_evaluation(s);
-    if (evaluate_diagram(s, nullptr) != EvalOutcome::Finished) {
+    s.threads = thread_count(options.threads);
+    if (evaluate_on_threads(s, nullptr) != EvalOutcome::Finished) {
         throw InternalError("evaluate: an evaluation without checkpoints stopped");
     }
     return read_result(s);

@@ -11,7 +11,8 @@
 // --version answer at once; -o FILE / --output FILE appends the results to FILE in place
 // of "liss.out" and keeps the checkpoint in "FILE.rst" in place of "vardex.rst";
 // --progress / --no-progress switch the progress lines of a long evaluation on standard
-// error (by default on when standard error is a terminal).
+// error (by default on when standard error is a terminal); -j N / --threads N sets the
+// number of threads of the skein tree (by default one per processor).
 //
 // Standard output goes through a buffer of its own over descriptor 1 that keeps the
 // reason of a failed write; every record is flushed, and the final flush and the close
@@ -61,6 +62,13 @@ class SignalCheckpoint : public polycalc::CheckpointRequest {
         }
         return checkpoint_flag != 0;
     }
+    bool requested_after(std::uint64_t steps) override {
+        steps_ += steps;
+        if (progress_) {
+            report();
+        }
+        return checkpoint_flag != 0;
+    }
     void clear() override { checkpoint_flag = 0; }
 
   private:
@@ -97,6 +105,8 @@ constexpr const char* kHelp =
     "  --strict-status          status 1 when a knot file is skipped or a diagram refused,\n"
     "                           128 + the signal number (130, 143) when interrupted\n"
     "                           (otherwise 0 for both)\n"
+    "  -j N, --threads N        N threads for the skein tree (default: one per processor;\n"
+    "                           -j 1: a single thread)\n"
     "  --progress               progress of a long evaluation on standard error every 5 s\n"
     "                           (default: only when standard error is a terminal);\n"
     "                           --no-progress: never\n"
@@ -109,8 +119,10 @@ struct Options {
     std::string restart = polycalc::kDefaultRestartFile;
     bool strict = false;
     int progress = -1; // 1 --progress, 0 --no-progress, -1 as standard error is a terminal
-    const char* answer = nullptr; // the text of --help or --version, answered at once
-    bool bad = false;             // an option without its file name
+    const char* answer = nullptr;   // the text of --help or --version, answered at once
+    bool bad = false;               // an option without its file name
+    const char* bad_text = nullptr; // what was wrong with it
+    unsigned threads = 0;           // 0: one per processor
 };
 
 Options read_options(int argc, char** argv) {
@@ -125,9 +137,28 @@ Options read_options(int argc, char** argv) {
             o.answer = "poly (knottools) " KNOTTOOLS_VERSION "\n";
             return o;
         }
+        if (a == "-j" || a == "--threads") {
+            // A whole positive decimal number, at most 1024.
+            const std::string_view n = i + 1 < argc ? argv[i + 1] : "";
+            unsigned v = 0;
+            bool ok = !n.empty() && n.size() <= 4;
+            for (const char c : n) {
+                ok = ok && c >= '0' && c <= '9';
+                v = 10 * v + static_cast<unsigned>(c - '0');
+            }
+            if (!ok || v == 0 || v > 1024) {
+                o.bad = true;
+                o.bad_text = "poly: -j needs a number of threads from 1 to 1024\n";
+                return o;
+            }
+            o.threads = v;
+            ++i;
+            continue;
+        }
         if (a == "-o" || a == "--output") {
             if (i + 1 == argc || argv[i + 1][0] == '\0') {
                 o.bad = true;
+                o.bad_text = "poly: -o needs a file name\n";
                 return o;
             }
             o.results = argv[++i];
@@ -206,13 +237,13 @@ int main(int argc, char** argv) {
     if (opt.answer != nullptr) {
         out << opt.answer;
     } else if (opt.bad) {
-        out << "poly: -o needs a file name\n" << polycalc::msg::kUsage;
+        out << opt.bad_text << polycalc::msg::kUsage;
         status = 2;
     } else {
         polycalc::FileIo io(&checkpoint_flag, opt.results, opt.restart);
         SignalCheckpoint checkpoint(opt.progress < 0 ? ::isatty(STDERR_FILENO) == 1
                                                      : opt.progress == 1);
-        status = polycalc::run_poly(opt.files, io, out, &checkpoint, {}, opt.strict);
+        status = polycalc::run_poly(opt.files, io, out, &checkpoint, {}, opt.strict, opt.threads);
         const int signo = checkpoint_flag;
         if (opt.strict && signo != 0) {
             status = 128 + signo;

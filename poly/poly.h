@@ -22,6 +22,7 @@
 //   results.h    results.cpp: highest_row, format_rows, vpoly
 //   restart.h    restart.cpp: write_restart, read_restart (restart_file.h/.cpp: the
 //                atomic replacement of the file)
+//   threads.h    threads.cpp: the skein tree on several threads, evaluate_on_threads
 //   program.h    driver.cpp: PolyIo, FileIo, run_poly
 //   evaluate.h   evaluate.cpp: the in-process entry for other programs
 // The fixed texts are in messages.h.
@@ -36,3 +37,4 @@
 #include "poly/program.h"
 #include "poly/restart.h"
 #include "poly/results.h"
+#include "poly/threads.h"

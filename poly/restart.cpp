@@ -151,7 +151,6 @@ struct Extension {
     std::uint8_t flags = kFlagBranched | kFlagRerouteInTree; // a bare body: keep rerouting
     std::vector<std::uint8_t> stack_bottom;
     std::unordered_map<std::string, std::vector<FactorTerm>> store;
-    std::size_t store_bytes = 0;
 };
 
 // Parses the extension into ext; false when it is malformed.  An extension of a later
@@ -195,7 +194,6 @@ bool parse_extension(std::span<const std::uint8_t> bytes, Extension& ext) {
             t.coef = r.coef();
         }
         if (scheme == kStoreScheme && r.ok) {
-            ext.store_bytes += key.size() + terms.size() * sizeof(FactorTerm) + 96;
             ext.store.emplace(std::move(key), std::move(terms));
         }
     }
@@ -225,19 +223,13 @@ void write_extension(const PolyState& s, std::size_t bottom, std::vector<std::ui
     out.insert(out.end(), s.stack.begin(), s.stack.begin() + static_cast<std::ptrdiff_t>(bottom));
     out.push_back(kStoreScheme);
     // In key order, so that equal states give equal files.
-    std::vector<const std::pair<const std::string, std::vector<FactorTerm>>*> entries;
-    entries.reserve(s.store->polys.size());
-    for (const auto& entry : s.store->polys) {
-        entries.push_back(&entry);
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const auto* a, const auto* b) { return a->first < b->first; });
+    const auto entries = s.store->sorted();
     put32(out, static_cast<std::uint32_t>(entries.size()));
-    for (const auto* entry : entries) {
-        put16(out, static_cast<std::uint16_t>(entry->first.size()));
-        out.insert(out.end(), entry->first.begin(), entry->first.end());
-        put32(out, static_cast<std::uint32_t>(entry->second.size()));
-        for (const FactorTerm& t : entry->second) {
+    for (const auto& [key, terms] : entries) {
+        put16(out, static_cast<std::uint16_t>(key->size()));
+        out.insert(out.end(), key->begin(), key->end());
+        put32(out, static_cast<std::uint32_t>(terms->size()));
+        for (const FactorTerm& t : *terms) {
             out.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(t.l)));
             out.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(t.m)));
             put_coef(out, t.coef);
@@ -452,8 +444,10 @@ bool read_restart(PolyState& s, std::span<const std::uint8_t> file) {
     s.branched = (ext.flags & kFlagBranched) != 0;
     s.reroute_in_tree = (ext.flags & kFlagRerouteInTree) != 0;
     s.reroutes = (ext.flags & kFlagRerouted) != 0 ? 1 : 0;
-    s.store->polys = std::move(ext.store);
-    s.store->bytes = ext.store_bytes;
+    s.store->clear();
+    for (auto& [key, terms] : ext.store) {
+        s.store->insert(key, std::move(terms));
+    }
     return true;
 }
 

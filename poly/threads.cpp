@@ -1,0 +1,399 @@
+// The skein tree on several threads (the method is described in threads.h).
+#include "poly/threads.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace polycalc {
+
+namespace {
+
+// Steps a worker waits before it looks at its stack again after finding nothing to hand
+// over.
+constexpr unsigned kRescanSteps = 64;
+constexpr std::uint64_t kStepBatch = 1024; // steps a worker counts before it reports them
+constexpr auto kPollInterval = std::chrono::milliseconds(2);
+constexpr std::size_t kTrailer = 6; // neg_clasps, pos_clasps, unknots, m_sign, l_exp, k
+
+// Counts the steps of the first part of an evaluation, which runs on the calling
+// thread, and asks for a stop after `limit` of them; a real checkpoint request is
+// passed through and remembered.
+class SoloLimit : public CheckpointRequest {
+  public:
+    SoloLimit(CheckpointRequest* real, std::uint64_t limit) : real_(real), limit_(limit) {}
+    bool requested() override {
+        if (real_ != nullptr && real_->requested()) {
+            real_requested = true;
+            return true;
+        }
+        return ++steps_ >= limit_;
+    }
+    void clear() override {
+        if (real_ != nullptr) {
+            real_->clear();
+        }
+    }
+    bool real_requested = false;
+
+  private:
+    CheckpointRequest* real_;
+    std::uint64_t limit_;
+    std::uint64_t steps_ = 0;
+};
+
+struct Pool {
+    std::mutex lock;
+    std::condition_variable wake;                // workers waiting for work
+    std::condition_variable idle;                // the coordinator waiting for the end
+    std::deque<std::vector<std::uint8_t>> queue; // handed-over stack entries, monomials absolute
+    int busy = 0;
+    bool done = false;
+    std::exception_ptr error;
+    bool error_is_memory = false;
+    std::atomic<int> hungry{0};
+    std::atomic<int> queued{0};
+    std::atomic<bool> stop{false};
+    std::atomic<std::uint64_t> steps{0};
+
+    void halt() {
+        stop.store(true);
+        wake.notify_all();
+        idle.notify_all();
+    }
+};
+
+class Worker : public WorkShare, public CheckpointRequest {
+  public:
+    explicit Worker(Pool& pool) : pool_(pool) {}
+
+    // Called at the top of every step: when a worker waits for work, hands over the
+    // lowest pending diagram of at least s.share_min crossings (smaller ones take less
+    // time than the handing over).
+    void offer(PolyState& s) override {
+        if (pool_.hungry.load(std::memory_order_relaxed) <=
+            pool_.queued.load(std::memory_order_relaxed)) {
+            return;
+        }
+        if (rescan_wait_ > 0) {
+            --rescan_wait_;
+            return;
+        }
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        for (std::size_t top = s.stack.size(); top > 0;) {
+            const int k = s.stack[top - 1];
+            const std::size_t bytes = 8 * static_cast<std::size_t>(k) + kTrailer;
+            if (k >= s.share_min) {
+                begin = top - bytes;
+                end = top;
+            }
+            top -= bytes;
+        }
+        if (end == 0) {
+            rescan_wait_ = kRescanSteps;
+            return;
+        }
+        // The entry with the monomial and counters of every frame around it: everything
+        // that can fail comes before the stack changes.
+        std::vector<std::uint8_t> entry(s.stack.begin() + static_cast<std::ptrdiff_t>(begin),
+                                        s.stack.begin() + static_cast<std::ptrdiff_t>(end));
+        std::uint8_t* t = entry.data() + entry.size() - kTrailer;
+        int q = t[0], p = t[1], u = t[2], m = t[3], l = static_cast<std::int8_t>(t[4]);
+        for (const Frame& f : s.frames) {
+            if (f.base > begin) {
+                break;
+            }
+            l += f.l_exp;
+            const int mpow = (m & 0x7F) + (f.m_sign & 0x7F);
+            m = mpow | ((m ^ f.m_sign) & 0x80);
+            u += f.unknots;
+            p += f.pos_clasps;
+            q += f.neg_clasps;
+            if (l < -128 || l > 127 || mpow > 127 || u > 255 || p > 255 || q > 255) {
+                throw LimitError("a monomial or counter outgrows its byte as work is handed over");
+            }
+        }
+        t[0] = static_cast<std::uint8_t>(q);
+        t[1] = static_cast<std::uint8_t>(p);
+        t[2] = static_cast<std::uint8_t>(u);
+        t[3] = static_cast<std::uint8_t>(m);
+        t[4] = static_cast<std::uint8_t>(static_cast<std::int8_t>(l));
+        {
+            const std::lock_guard<std::mutex> hold(pool_.lock);
+            pool_.queue.push_back(std::move(entry));
+            pool_.queued.fetch_add(1, std::memory_order_relaxed);
+        }
+        pool_.wake.notify_one();
+        // The frames around it no longer see their whole subtree; those above it move down.
+        const std::size_t bytes = end - begin;
+        for (Frame& f : s.frames) {
+            if (f.base <= begin) {
+                f.key.clear();
+            } else {
+                f.base -= bytes;
+            }
+        }
+        s.stack.erase(s.stack.begin() + static_cast<std::ptrdiff_t>(begin),
+                      s.stack.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+
+    bool requested() override {
+        if (++steps_ == kStepBatch) {
+            pool_.steps.fetch_add(steps_, std::memory_order_relaxed);
+            steps_ = 0;
+        }
+        return pool_.stop.load(std::memory_order_relaxed);
+    }
+    void clear() override {}
+
+    // The worker's loop: evaluates its diagram (worker 0: the one it was given), then
+    // whatever is handed over, until all work is done or the pool stops.
+    void run() {
+        try {
+            for (bool first = has_work;; first = false) {
+                if (!first && !take()) {
+                    return;
+                }
+                if (evaluate_diagram(state, this, this) == EvalOutcome::Checkpoint) {
+                    return; // stopped with its frames folded back: has_work stays set
+                }
+                const std::lock_guard<std::mutex> hold(pool_.lock);
+                has_work = false;
+                if (--pool_.busy == 0 && pool_.queue.empty()) {
+                    pool_.done = true;
+                    pool_.wake.notify_all();
+                    pool_.idle.notify_all();
+                }
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(pool_.lock);
+            if (!pool_.error) {
+                pool_.error = std::current_exception();
+                try {
+                    throw;
+                } catch (const std::bad_alloc&) {
+                    pool_.error_is_memory = true;
+                } catch (...) {
+                }
+            }
+            failed = true;
+            pool_.halt();
+        }
+    }
+
+    PolyState state;
+    bool has_work = false; // holds pending work (its current diagram and stack)
+    bool failed = false;   // left by an exception, at the top of a step
+
+  private:
+    // Waits for a handed-over diagram and makes it current; false when the pool ends.
+    bool take() {
+        std::unique_lock<std::mutex> hold(pool_.lock);
+        pool_.hungry.fetch_add(1, std::memory_order_relaxed);
+        pool_.wake.wait(hold, [this] { return !pool_.queue.empty() || pool_.done || pool_.stop; });
+        pool_.hungry.fetch_sub(1, std::memory_order_relaxed);
+        if (pool_.done || pool_.stop) {
+            return false;
+        }
+        state.stack = std::move(pool_.queue.front());
+        pool_.queue.pop_front();
+        pool_.queued.fetch_sub(1, std::memory_order_relaxed);
+        ++pool_.busy;
+        has_work = true;
+        pop_diagram(state);
+        return true;
+    }
+
+    Pool& pool_;
+    unsigned rescan_wait_ = 0;
+    std::uint64_t steps_ = 0;
+};
+
+// Makes w an empty evaluation of the same diagram as s: same triangle, components,
+// policy and store.
+void prepare(PolyState& w, const PolyState& s) {
+    w.tri = s.tri;
+    if (w.hpoly.size() != s.tri.entries()) {
+        w.hpoly = CoefTriangle(s.tri.entries());
+        w.hpoly_used = 0;
+    }
+    begin_evaluation(w);
+    w.branch_counts[0] = 0;
+    w.mbase = s.mbase;
+    w.ncomp = s.ncomp;
+    w.options = s.options;
+    w.store = s.store;
+    w.branched = s.branched;
+    w.reroute_in_tree = s.reroute_in_tree;
+    w.reroutes = s.reroutes;
+    w.threads = s.threads;
+    w.share_min = s.share_min;
+}
+
+// Pushes the current diagram of w on stack as an entry.
+void push_current(std::vector<std::uint8_t>& stack, const PolyState& w) {
+    push_records(stack, w.cur);
+    stack.push_back(static_cast<std::uint8_t>(w.neg_clasps));
+    stack.push_back(static_cast<std::uint8_t>(w.pos_clasps));
+    stack.push_back(static_cast<std::uint8_t>(w.unknots));
+    stack.push_back(static_cast<std::uint8_t>(w.m_sign));
+    stack.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(w.l_exp)));
+    stack.push_back(static_cast<std::uint8_t>(w.cur.ncross));
+}
+
+// Gathers the sums and the pending work of the workers into s (threads.h gives the
+// order); false when no work is left.
+bool gather(PolyState& s, std::vector<std::unique_ptr<Worker>>& workers,
+            std::deque<std::vector<std::uint8_t>>& queue) {
+    std::vector<std::uint8_t> stack;
+    for (const std::vector<std::uint8_t>& entry : queue) {
+        stack.insert(stack.end(), entry.begin(), entry.end());
+    }
+    for (std::unique_ptr<Worker>& worker : workers) {
+        PolyState& w = worker->state;
+        if (worker->has_work && worker->failed && !settle_evaluation(w)) {
+            worker->has_work = false;
+        }
+        if (worker->has_work) {
+            stack.insert(stack.end(), w.stack.begin(), w.stack.end());
+            push_current(stack, w);
+        }
+    }
+    // Nothing below can fail: the sums go into a triangle of the same shape.
+    for (std::unique_ptr<Worker>& worker : workers) {
+        PolyState& w = worker->state;
+        for (std::size_t i = 0; i < w.hpoly_used; ++i) {
+            s.hpoly[i] += w.hpoly[i];
+        }
+        s.hpoly_used = std::max(s.hpoly_used, w.hpoly_used);
+        s.mass += w.mass;
+        for (std::size_t k = 1; k < s.branch_counts.size(); ++k) {
+            s.branch_counts[k] += w.branch_counts[k];
+        }
+    }
+    s.stack = std::move(stack);
+    s.frames.clear();
+    s.current_finished = false;
+    return pop_diagram(s);
+}
+
+// The pool's part of an evaluation: s is at the top of a step without frames.
+EvalOutcome share(PolyState& s, CheckpointRequest* checkpoint) {
+    const unsigned threads = s.threads;
+    Pool pool;
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (unsigned i = 0; i < threads; ++i) {
+        workers.push_back(std::make_unique<Worker>(pool));
+        prepare(workers.back()->state, s);
+    }
+    // Worker 0 starts with all of the work of s.
+    PolyState& w0 = workers[0]->state;
+    w0.cur = s.cur;
+    w0.l_exp = s.l_exp;
+    w0.m_sign = s.m_sign;
+    w0.unknots = s.unknots;
+    w0.pos_clasps = s.pos_clasps;
+    w0.neg_clasps = s.neg_clasps;
+    w0.stack.swap(s.stack);
+    s.stack.clear();
+    workers[0]->has_work = true;
+    pool.busy = 1;
+    bool stopped_for_checkpoint = false;
+    {
+        std::vector<std::jthread> running;
+        try {
+            for (std::unique_ptr<Worker>& worker : workers) {
+                running.emplace_back([&w = *worker] { w.run(); });
+            }
+        } catch (const std::system_error&) {
+            if (running.empty()) {
+                workers[0]->failed = true; // gathered back into s below, as it is
+                pool.stop = true;
+            } // else: fewer workers than asked for
+        }
+        std::unique_lock<std::mutex> hold(pool.lock);
+        while (!pool.done && !pool.stop) {
+            pool.idle.wait_for(hold, kPollInterval);
+            hold.unlock();
+            const std::uint64_t steps = pool.steps.exchange(0, std::memory_order_relaxed);
+            const bool wanted = checkpoint != nullptr && checkpoint->requested_after(steps);
+            hold.lock();
+            if (wanted && !pool.done) {
+                stopped_for_checkpoint = true;
+                pool.halt();
+            }
+        }
+        hold.unlock();
+        pool.halt(); // every worker ends (a finished pool's are waiting for nothing)
+    }
+    if (pool.error && !pool.error_is_memory) {
+        std::rethrow_exception(pool.error);
+    }
+    bool pending = false;
+    try {
+        pending = gather(s, workers, pool.queue);
+    } catch (const std::bad_alloc&) {
+        s.store->clear(); // not part of the state: room to try once more
+        try {
+            pending = gather(s, workers, pool.queue);
+        } catch (const std::bad_alloc&) {
+            throw InternalError("out of memory while the work of the threads was gathered");
+        }
+    }
+    if (pool.error) {
+        s.current_finished = !pending; // what settle_evaluation expects of a finished one
+        std::rethrow_exception(pool.error);
+    }
+    if (!pending) {
+        return EvalOutcome::Finished;
+    }
+    if (stopped_for_checkpoint) {
+        return EvalOutcome::Checkpoint;
+    }
+    return evaluate_diagram(s, checkpoint); // the workers could not be started
+}
+
+} // namespace
+
+unsigned thread_count(unsigned requested) {
+    if (requested != 0) {
+        return requested;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) {
+            return static_cast<unsigned>(n);
+        }
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+EvalOutcome evaluate_on_threads(PolyState& s, CheckpointRequest* checkpoint) {
+    if (s.threads <= 1) {
+        return evaluate_diagram(s, checkpoint);
+    }
+    SoloLimit solo(checkpoint, s.solo_steps);
+    if (evaluate_diagram(s, &solo) == EvalOutcome::Finished) {
+        return EvalOutcome::Finished;
+    }
+    if (solo.real_requested) {
+        return EvalOutcome::Checkpoint;
+    }
+    return share(s, checkpoint);
+}
+
+} // namespace polycalc
