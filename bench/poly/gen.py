@@ -4,6 +4,7 @@
 
     gen.py <dir> torus <p> <q>
     gen.py <dir> random <strands> <crossings> <seed>
+    gen.py <dir> cable <p> <q>        the zero-framed 2-cable of T(p,q), on 2p strands
 
 Strands run downwards; at generator +-g the strands at positions g and g+1 cross.
 A positive generator passes the strand from position g to g+1 under the other one.
@@ -58,12 +59,30 @@ def random_word(strands, length, seed):
             return word
 
 
+def cable2(word):
+    """The 2-cable of a braid closure: every strand doubled, each generator four
+    crossings of the two pairs, and as many negative full twists of the first pair as
+    the writhe, so that the cable has framing zero."""
+    out = []
+    for g in word:
+        k = abs(g)
+        e = 1 if g > 0 else -1
+        out += [e * 2 * k, e * (2 * k - 1), e * (2 * k + 1), e * 2 * k]
+    writhe = sum(1 if g > 0 else -1 for g in word)
+    out += [-1 if writhe > 0 else 1] * (2 * abs(writhe))
+    return out
+
+
 def main():
     out, kind = sys.argv[1], sys.argv[2]
     if kind == "torus":
         p, q = int(sys.argv[3]), int(sys.argv[4])
         word = [g for _ in range(q) for g in range(1, p)]
         name, strands = f"T({p},{q})", p
+    elif kind == "cable":
+        p, q = int(sys.argv[3]), int(sys.argv[4])
+        word = cable2([g for _ in range(q) for g in range(1, p)])
+        name, strands = f"cable2-T({p},{q})", 2 * p
     else:
         strands, length, seed = (int(a) for a in sys.argv[3:6])
         word = random_word(strands, length, seed)

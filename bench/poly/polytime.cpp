@@ -3,13 +3,14 @@
 // results discarded.  The run is repeated until it has taken at least 0.3 s (at most
 // 1000 times) and the mean seconds per run are printed, so short runs are not drowned
 // by process start-up, as the peer's figures (seconds inside its call) are not either.
-//     polytime <knotfile>
+//     polytime [-j N] <knotfile>      (-j: threads of the skein tree, default 1)
 #include "poly/poly.h"
 
 #include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -32,8 +33,14 @@ class DiscardIo : public polycalc::PolyIo {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: polytime knotfile\n");
+    unsigned threads = 1;
+    if (argc == 4 && std::string(argv[1]) == "-j") {
+        threads = static_cast<unsigned>(std::atoi(argv[2]));
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc != 2 || threads == 0) {
+        std::fprintf(stderr, "usage: polytime [-j N] knotfile\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -56,7 +63,7 @@ int main(int argc, char** argv) {
     double total = 0;
     do {
         sink.str("");
-        const int status = polycalc::run_poly({"knots"}, io, sink, nullptr);
+        const int status = polycalc::run_poly({"knots"}, io, sink, nullptr, {}, false, threads);
         if (status != 0) {
             std::fprintf(stderr, "poly ended with status %d\n", status);
             return 1;

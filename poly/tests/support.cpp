@@ -1,5 +1,6 @@
 #include "poly/tests/support.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <numeric>
@@ -8,14 +9,16 @@
 namespace {
 
 // The injected failures: allocations are counted from the last fail_allocations call;
-// those numbered fail_from .. fail_from + burst - 1 throw.
-long counted = 0;
-long fail_from = 0;
-long fail_burst = 0;
+// those numbered fail_from .. fail_from + burst - 1 throw.  Atomic: the threads of an
+// evaluation allocate too.
+std::atomic<long> counted{0};
+std::atomic<long> fail_from{0};
+std::atomic<long> fail_burst{0};
 
 void* counted_allocation(std::size_t size) {
-    ++counted;
-    if (fail_from != 0 && counted >= fail_from && counted < fail_from + fail_burst) {
+    const long n = counted.fetch_add(1, std::memory_order_relaxed) + 1;
+    const long from = fail_from.load(std::memory_order_relaxed);
+    if (from != 0 && n >= from && n < from + fail_burst.load(std::memory_order_relaxed)) {
         throw std::bad_alloc();
     }
     if (void* p = std::malloc(size == 0 ? 1 : size)) {

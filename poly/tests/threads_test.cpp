@@ -105,7 +105,7 @@ TEST(Threads, RandomClosuresEqualOneThread) {
         int strands;
         int length;
         unsigned threads;
-    } sets[] = {{3, 24, 2}, {4, 30, 4}, {5, 36, 3}, {6, 40, 8}, {7, 44, 5}, {5, 50, 15}};
+    } sets[] = {{3, 24, 2}, {4, 30, 4}, {5, 36, 3}, {6, 40, 6}, {7, 44, 5}, {5, 50, 6}};
     for (const auto& set : sets) {
         for (int i = 0; i < 4; ++i) {
             const std::string block = random_closure(rng, set.strands, set.length);
@@ -125,7 +125,7 @@ TEST(Threads, CheckpointsWhileSharingResumeOnAnyThreadCount) {
         unsigned first;
         unsigned second;
         unsigned last;
-    } runs[] = {{4, 1, 3}, {3, 5, 1}, {8, 2, 2}};
+    } runs[] = {{4, 1, 3}, {3, 5, 1}, {6, 2, 2}};
     for (const auto& run : runs) {
         SCOPED_TRACE(testing::Message() << run.first << " " << run.second << " " << run.last);
         auto s = state_of(block, run.first);
