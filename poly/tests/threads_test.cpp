@@ -60,6 +60,7 @@ std::string rows_on(const std::string& block, unsigned threads) {
 std::string random_closure(std::mt19937& rng, int strands, int length) {
     std::uniform_int_distribution<int> gen(1, strands - 1);
     std::vector<int> word;
+    word.reserve(static_cast<std::size_t>(length));
     for (int i = 0; i < length; ++i) {
         word.push_back((rng() & 1) != 0 ? gen(rng) : -gen(rng));
     }
