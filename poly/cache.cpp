@@ -206,6 +206,28 @@ void release_frame(PolyState& s, const Frame& f) {
     s.free_accs.push_back(f.acc);
 }
 
+// Whether the current diagram's monomial and counters fit the bytes of a stack entry.
+bool fits_entry(const PolyState& s) {
+    return s.l_exp >= -128 && s.l_exp <= 127 && s.unknots <= 255 && s.pos_clasps <= 255 &&
+           s.neg_clasps <= 255;
+}
+
+// Puts the current diagram on the stack at byte `at`, the base of the innermost frame,
+// below the other work of that frame, so it comes back last.  Throws std::bad_alloc
+// with nothing changed.
+void defer_current(PolyState& s, std::size_t at) {
+    std::vector<std::uint8_t> entry;
+    entry.reserve(8 * static_cast<std::size_t>(s.cur.ncross) + 6);
+    push_records(entry, s.cur);
+    entry.push_back(static_cast<std::uint8_t>(s.neg_clasps));
+    entry.push_back(static_cast<std::uint8_t>(s.pos_clasps));
+    entry.push_back(static_cast<std::uint8_t>(s.unknots));
+    entry.push_back(static_cast<std::uint8_t>(s.m_sign));
+    entry.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(s.l_exp)));
+    entry.push_back(static_cast<std::uint8_t>(s.cur.ncross));
+    s.stack.insert(s.stack.begin() + static_cast<std::ptrdiff_t>(at), entry.begin(), entry.end());
+}
+
 } // namespace
 
 SharedStore::Shard& SharedStore::shard_of(const std::string& key) const {
@@ -246,6 +268,96 @@ std::size_t SharedStore::size() const {
         n += sh.polys.size();
     }
     return n;
+}
+
+bool SharedStore::start_waiting(int me, int owner) {
+    const std::lock_guard<std::mutex> hold(waits_lock_);
+    const auto need = static_cast<std::size_t>(std::max(me, owner)) + 1;
+    if (waits_for_.size() < need) {
+        waits_for_.resize(need, -1);
+    }
+    for (int x = owner; x >= 0; x = waits_for_[static_cast<std::size_t>(x)]) {
+        if (x == me) {
+            return false;
+        }
+    }
+    waits_for_[static_cast<std::size_t>(me)] = owner;
+    return true;
+}
+
+void SharedStore::stop_waiting(int me) {
+    const std::lock_guard<std::mutex> hold(waits_lock_);
+    waits_for_[static_cast<std::size_t>(me)] = -1;
+}
+
+const SharedStore::Terms* SharedStore::find_or_claim(const std::string& key, int me, bool wait,
+                                                     Claim& claim) {
+    Shard& sh = shard_of(key);
+    std::unique_lock<std::mutex> hold(sh.lock);
+    for (;;) {
+        if (auto it = sh.polys.find(key); it != sh.polys.end()) {
+            claim = Claim::Found;
+            return &it->second;
+        }
+        auto c = sh.claims.find(key);
+        if (c == sh.claims.end()) {
+            sh.claims.emplace(key, me);
+            claim = Claim::Mine;
+            return nullptr;
+        }
+        if (c->second != me && !wait) {
+            claim = Claim::Other;
+            return nullptr;
+        }
+        if (c->second == me || !start_waiting(me, c->second)) {
+            claim = Claim::Unclaimed;
+            return nullptr;
+        }
+        sh.released.wait(hold);
+        stop_waiting(me);
+    }
+}
+
+void SharedStore::publish(std::string key, Terms h, int me, bool keep) noexcept {
+    Shard& sh = shard_of(key);
+    {
+        const std::lock_guard<std::mutex> hold(sh.lock);
+        if (auto c = sh.claims.find(key); c != sh.claims.end() && c->second == me) {
+            sh.claims.erase(c);
+        }
+        const std::size_t bytes = key.size() + h.size() * sizeof(FactorTerm) + 96;
+        if (keep && bytes_.load(std::memory_order_relaxed) + bytes <= kMaxStoreBytes) {
+            try {
+                if (sh.polys.emplace(std::move(key), std::move(h)).second) {
+                    bytes_.fetch_add(bytes, std::memory_order_relaxed);
+                }
+            } catch (const std::bad_alloc&) {
+                // Only later evaluations are slower; the waiters evaluate it themselves.
+            }
+        }
+    }
+    sh.released.notify_all();
+}
+
+void SharedStore::release(const std::string& key, int me) noexcept {
+    Shard& sh = shard_of(key);
+    {
+        const std::lock_guard<std::mutex> hold(sh.lock);
+        if (auto c = sh.claims.find(key); c != sh.claims.end() && c->second == me) {
+            sh.claims.erase(c);
+        }
+    }
+    sh.released.notify_all();
+}
+
+void SharedStore::release_all(int me) noexcept {
+    for (Shard& sh : shards_) {
+        {
+            const std::lock_guard<std::mutex> hold(sh.lock);
+            std::erase_if(sh.claims, [me](const auto& c) { return c.second == me; });
+        }
+        sh.released.notify_all();
+    }
 }
 
 std::vector<std::pair<const std::string*, const SharedStore::Terms*>> SharedStore::sorted() const {
@@ -337,15 +449,32 @@ bool enter_diagram(PolyState& s) {
     if (key.empty()) {
         return false;
     }
-    if (const SharedStore::Terms* h = s.store->find(key)) {
+    // Room first: the frame list, and the free list for the box when it is given back.
+    s.frames.reserve(s.frames.size() + 1);
+    s.free_accs.reserve(s.acc_pool.size() + 2);
+    if (s.free_accs.empty()) {
+        s.acc_pool.emplace_back();
+        s.free_accs.push_back(static_cast<int>(s.acc_pool.size() - 1));
+    }
+    // On several threads, a diagram that another worker is evaluating is put aside while
+    // the innermost frame has other work pending, and waited for otherwise.
+    const std::size_t inner = s.frames.empty() ? 0 : s.frames.back().base;
+    const bool can_defer = s.stack.size() > inner && fits_entry(s);
+    SharedStore::Claim claim = SharedStore::Claim::Unclaimed;
+    const SharedStore::Terms* h = s.worker < 0
+                                      ? s.store->find(key)
+                                      : s.store->find_or_claim(key, s.worker, !can_defer, claim);
+    if (h != nullptr) {
         add_scaled(s, prepare_scaled(s, s.frames.size(), *h, s.l_exp, s.m_sign, s.unknots,
                                      s.pos_clasps, s.neg_clasps));
         return true;
     }
-    // Room first: the frame list, and the free list for the box when it is given back.
-    s.frames.reserve(s.frames.size() + 1);
-    s.free_accs.reserve(s.acc_pool.size() + 1);
+    if (claim == SharedStore::Claim::Other) {
+        defer_current(s, inner);
+        return true;
+    }
     Frame f;
+    f.claimed = claim == SharedStore::Claim::Mine;
     f.base = s.stack.size();
     f.l_exp = s.l_exp;
     f.m_sign = s.m_sign;
@@ -353,13 +482,8 @@ bool enter_diagram(PolyState& s) {
     f.pos_clasps = s.pos_clasps;
     f.neg_clasps = s.neg_clasps;
     f.key = std::move(key);
-    if (s.free_accs.empty()) {
-        s.acc_pool.emplace_back();
-        f.acc = static_cast<int>(s.acc_pool.size() - 1);
-    } else {
-        f.acc = s.free_accs.back();
-        s.free_accs.pop_back();
-    }
+    f.acc = s.free_accs.back();
+    s.free_accs.pop_back();
     s.acc_pool[static_cast<std::size_t>(f.acc)].mbase = 1 - count_components(s.cur);
     s.frames.push_back(std::move(f));
     s.l_exp = 0;
@@ -379,8 +503,10 @@ void close_finished_frames(PolyState& s) {
         s.frames.pop_back();
         add_scaled(s, st);
         // The frame is folded in, so the state is consistent even if storing H(D) fails.
-        // A frame without its key lost part of its subtree to another worker.
-        if (!f.key.empty()) {
+        // A frame that is not shareable lost part of its subtree to another worker.
+        if (f.claimed) {
+            s.store->publish(std::move(f.key), std::move(h), s.worker, f.shareable);
+        } else if (f.shareable) {
             s.store->insert(std::move(f.key), std::move(h));
         }
     }
@@ -425,6 +551,9 @@ void flush_frames(PolyState& s) {
         release_frame(s, f);
         s.frames.pop_back();
         add_scaled(s, st);
+        if (f.claimed) {
+            s.store->release(f.key, s.worker);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -33,6 +34,8 @@ struct Frame {
     int neg_clasps = 0;
     int acc = 0; // its box in FrameStack::acc_pool
     std::string key;
+    bool claimed = false;  // its key is claimed in the store (several workers)
+    bool shareable = true; // cleared when part of its subtree went to another worker
 };
 // A frame's sums: a dense box of m-powers [m0, m0 + rows) by l-powers [l0, l0 + width),
 // grown on demand and kept (all zeros) for the next frame, so a frame costs the spread
@@ -61,6 +64,7 @@ struct FrameStack {
     std::vector<Frame> frames;
     std::vector<FrameAcc> acc_pool;
     std::vector<int> free_accs;
+    int worker = -1; // the worker walking the path (threads.h); -1 on a single thread
 };
 
 // The store of shared H-polynomials: canonical code -> H of that diagram (terms in
@@ -82,15 +86,43 @@ class SharedStore {
     // Every entry in key order, so that equal stores are saved as equal bytes.
     std::vector<std::pair<const std::string*, const Terms*>> sorted() const;
 
+    // Claims, for the workers of one evaluation on several threads: a worker about to
+    // evaluate a diagram claims its key, and another worker that meets the same key
+    // meanwhile puts the diagram aside or waits for its H instead of evaluating it a
+    // second time.  It never waits when the workers waiting for each other would then
+    // close a ring (the claims of a worker are its open frames, and a frame's subtree
+    // may in principle meet an equal diagram again).
+    enum class Claim {
+        Found,     // the H is stored (returned)
+        Mine,      // `me` holds the claim now
+        Other,     // another worker holds it, and `me` was not to wait
+        Unclaimed, // `me` evaluates it without a claim (its own, or a ring)
+    };
+    // The stored H (after waiting for the claim of another worker when `wait`), or null.
+    const Terms* find_or_claim(const std::string& key, int me, bool wait, Claim& claim);
+    // Stores h (when `keep`, as insert does) and gives the claim of `me` up; never throws.
+    void publish(std::string key, Terms h, int me, bool keep) noexcept;
+    // Gives up the claim of `me` on key, or every claim of `me`.
+    void release(const std::string& key, int me) noexcept;
+    void release_all(int me) noexcept;
+
   private:
     static constexpr std::size_t kShards = 64;
     struct Shard {
         mutable std::mutex lock;
         std::unordered_map<std::string, Terms> polys;
+        std::unordered_map<std::string, int> claims; // key -> the worker evaluating it
+        std::condition_variable released;
     };
     Shard& shard_of(const std::string& key) const;
+    // Records that `me` waits for `owner`; false when `owner` waits, directly or through
+    // others, for `me`.
+    bool start_waiting(int me, int owner);
+    void stop_waiting(int me);
     mutable std::array<Shard, kShards> shards_;
     std::atomic<std::size_t> bytes_{0}; // keys, terms and bookkeeping, as counted against the cap
+    std::mutex waits_lock_;             // taken inside a shard's lock, never the other way
+    std::vector<int> waits_for_;        // per worker: the worker it waits for, or -1
 };
 
 // The coefficient in the innermost open frame, or in hpoly when there is none.

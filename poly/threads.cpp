@@ -140,7 +140,7 @@ class Worker : public WorkShare, public CheckpointRequest {
         const std::size_t bytes = end - begin;
         for (Frame& f : s.frames) {
             if (f.base <= begin) {
-                f.key.clear();
+                f.shareable = false;
             } else {
                 f.base -= bytes;
             }
@@ -178,6 +178,7 @@ class Worker : public WorkShare, public CheckpointRequest {
                 }
             }
         } catch (...) {
+            state.store->release_all(state.worker); // whoever waits for its frames goes on
             const std::lock_guard<std::mutex> hold(pool_.lock);
             if (!pool_.error) {
                 pool_.error = std::current_exception();
@@ -221,9 +222,9 @@ class Worker : public WorkShare, public CheckpointRequest {
     std::uint64_t steps_ = 0;
 };
 
-// Makes w an empty evaluation of the same diagram as s: same triangle, components,
-// policy and store.
-void prepare(PolyState& w, const PolyState& s) {
+// Makes w an empty evaluation of the same diagram as s (same triangle, components,
+// policy and store), walked by worker number `worker`.
+void prepare(PolyState& w, const PolyState& s, int worker) {
     w.tri = s.tri;
     if (w.hpoly.size() != s.tri.entries()) {
         w.hpoly = CoefTriangle(s.tri.entries());
@@ -240,6 +241,7 @@ void prepare(PolyState& w, const PolyState& s) {
     w.reroutes = s.reroutes;
     w.threads = s.threads;
     w.share_min = s.share_min;
+    w.worker = worker;
 }
 
 // Pushes the current diagram of w on stack as an entry.
@@ -296,7 +298,7 @@ EvalOutcome share(PolyState& s, CheckpointRequest* checkpoint) {
     std::vector<std::unique_ptr<Worker>> workers;
     for (unsigned i = 0; i < threads; ++i) {
         workers.push_back(std::make_unique<Worker>(pool));
-        prepare(workers.back()->state, s);
+        prepare(workers.back()->state, s, static_cast<int>(i));
     }
     // Worker 0 starts with all of the work of s.
     PolyState& w0 = workers[0]->state;
