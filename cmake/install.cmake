@@ -69,11 +69,18 @@ foreach(plugin IN ITEMS cplxshrink prettygrid)
     COMPONENT plugins)
 endforeach()
 
+# The Python module, where Debian's python3 finds it under the prefix (the folder,
+# KNOT_PYTHON_DIR, is chosen in python/CMakeLists.txt); it finds libcplxshrink.so in
+# lib/knottools through its run path.
+if(TARGET knottools)
+  install(TARGETS knottools LIBRARY DESTINATION ${KNOT_PYTHON_DIR} COMPONENT python)
+endif()
+
 # The documents, each in its folder (the READMEs link to each other by relative paths).
 set(KNOT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/knottools)
 install(FILES README.md CONTRIBUTING.md DESTINATION ${KNOT_DOC_DIR} COMPONENT programs)
 foreach(dir IN ITEMS data genuscalc reducer reducer/reduktlink poly jones plugins/cplxshrink
-                     plugins/prettygrid examples/scale-out)
+                     plugins/prettygrid examples/scale-out python)
   file(GLOB readmes ${CMAKE_SOURCE_DIR}/${dir}/README*.md)
   if(readmes)
     install(FILES ${readmes} DESTINATION ${KNOT_DOC_DIR}/${dir} COMPONENT programs)
@@ -106,5 +113,5 @@ if(TARGET pdjones AND TARGET cplxshrink AND TARGET prettygrid AND KNOT_MAN_PAGES
   add_test(NAME install.tree
            COMMAND ${CMAKE_SOURCE_DIR}/cmake/tests/install/run.sh ${CMAKE_BINARY_DIR} ${GP_PROGRAM})
   set_tests_properties(install.tree PROPERTIES TIMEOUT 120
-                       ENVIRONMENT "CXX=${CMAKE_CXX_COMPILER};KNOT_GP_PRELOAD=${gp_preload}")
+                       ENVIRONMENT "CXX=${CMAKE_CXX_COMPILER};KNOT_GP_PRELOAD=${gp_preload};KNOT_PYTHON=$<$<TARGET_EXISTS:knottools>:${Python_EXECUTABLE}>")
 endif()
