@@ -17,7 +17,8 @@ set(KNOT_INSTALLED_PROGRAMS
     "redukt|simplify DT codes of knot diagrams"
     "reduktlink|the knot diagram reducer as the link function fReduktML"
     "mlhost|host for link programs such as reduktlink"
-    "poly|two-variable skein (H-)polynomial of knot files")
+    "poly|two-variable skein (H-)polynomial of knot files"
+    "knotconv|convert knot and link codes between PD, DT, Gauss and braid notations")
 
 option(KNOT_MAN_PAGES "Make the man pages from each program's --help (needs help2man)" ON)
 if(KNOT_MAN_PAGES)
@@ -80,7 +81,7 @@ endif()
 set(KNOT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/knottools)
 install(FILES README.md CONTRIBUTING.md DESTINATION ${KNOT_DOC_DIR} COMPONENT programs)
 foreach(dir IN ITEMS data genuscalc reducer reducer/reduktlink poly jones plugins/cplxshrink
-                     plugins/prettygrid examples/scale-out python)
+                     plugins/prettygrid examples/scale-out python knotconv)
   file(GLOB readmes ${CMAKE_SOURCE_DIR}/${dir}/README*.md)
   if(readmes)
     install(FILES ${readmes} DESTINATION ${KNOT_DOC_DIR}/${dir} COMPONENT programs)

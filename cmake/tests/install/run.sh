@@ -19,7 +19,7 @@ DESTDIR=$work/stage cmake --install "$build" --prefix "$prefix" > "$work/install
 mv "$work/stage$prefix" "$prefix"
 
 # Exactly the user programs, each answering --help and --version at once.
-programs="cabling genuscalc mlhost pdjones poly redukt reduktlink"
+programs="cabling genuscalc knotconv mlhost pdjones poly redukt reduktlink"
 [ "$(ls "$prefix/bin" | tr '\n' ' ')" = "$programs " ] ||
   fail "bin/ holds: $(ls "$prefix/bin" | tr '\n' ' ')"
 for p in $programs; do
