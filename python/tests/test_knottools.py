@@ -6,6 +6,7 @@ from Regina 7.3 run on the links named below, and from the knot tables (Rolfsen)
 """
 
 import csv
+import math
 import os
 import re
 import threading
@@ -91,6 +92,13 @@ class JonesTest(unittest.TestCase):
         for name, pd, expected in LINKS:
             with self.subTest(name):
                 self.assertEqual(knottools.jones(pd), expected)
+
+    def test_coefficients_beyond_128_bits(self):
+        # 132 split kinks are 132 split unknots: (-A^2 - A^-2)^131, whose middle binomial
+        # coefficients pass 2^127.
+        kinks = [[2 * i + 1, 2 * i + 1, 2 * i + 2, 2 * i + 2] for i in range(132)]
+        expected = {2 * (131 - 2 * j): -math.comb(131, j) for j in range(132)}
+        self.assertEqual(knottools.jones(kinks), expected)
 
     def test_no_crossings(self):
         # The empty diagram is the unknot; Regina's pdData() of it is [].
