@@ -57,7 +57,9 @@ std::string pdText(py::handle code) {
             if (v < 0)
                 throw py::value_error("jones: label " + std::to_string(v) + " in crossing " +
                                       std::to_string(k) + " is negative");
-            text += (j++ == 0 ? "" : ",") + std::to_string(v);
+            if (j++ > 0)
+                text += ',';
+            text += std::to_string(v);
         }
         text += ']';
     }
