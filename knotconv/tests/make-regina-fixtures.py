@@ -2,8 +2,10 @@
 # Run with regina-python (Debian package regina-normal) from this folder:
 #   regina-python make-regina-fixtures.py
 # Columns: kind (knot, link, braid), name, Regina's pdData, its gauss, orientedGauss, dt and
-# alphabetical dt (knots; "-" otherwise), a braid word ("-" unless kind is braid), and the
-# Jones polynomial as "coef:exp" terms in Regina's variable x = t^(1/2) (= A^-2).
+# alphabetical dt (knots; "-" otherwise), a braid word ("-" unless kind is braid), the
+# Jones polynomial as "coef:exp" terms in Regina's variable x = t^(1/2) (= A^-2), and the
+# Jones polynomials of what Regina reads back from its gauss and its dt (fromGauss,
+# fromDT; knots), which its gauss() and dt() do not promise to be the same chirality.
 import regina
 
 E = regina.ExampleLink
@@ -22,13 +24,18 @@ def row(kind, name, link, braid="-"):
     else:
         cols += ["-"] * 4
     cols += [braid, jones_terms(link)]
+    if knot:
+        cols += [jones_terms(regina.Link.fromGauss(link.gauss())), jones_terms(regina.Link.fromDT(link.dt()))]
+    else:
+        cols += ["-", "-"]
     return "\t".join(cols)
 
 
 rows = []
 for name, link in [("trefoil", E.trefoil()), ("figureEight", E.figureEight()),
                    ("conway", E.conway()), ("kinoshitaTerasaka", E.kinoshitaTerasaka()),
-                   ("torus(3,5)", E.torus(3, 5)), ("torus(2,7)", E.torus(2, 7))]:
+                   ("torus(3,5)", E.torus(3, 5)), ("torus(2,7)", E.torus(2, 7)),
+                   ("gst", E.gst())]:
     rows.append(row("knot", name, link))
 # Composite and kinked diagrams, as Regina realises their DT codes.
 for dt in ["4 6 2 10 12 8", "4 6 2 -10 -12 -8", "2 4 6", "4 2", "6 8 2 4 12 10"]:

@@ -22,6 +22,7 @@ using Terms = std::map<long long, long long>; // exponent of A -> coefficient
 struct ReginaRow {
     std::string kind, name, pdData, gauss, oriented, dt, dtAlpha, braid;
     Terms jones;
+    Terms fromGauss, fromDT; // Regina's readings of its gauss and dt (knots)
 };
 
 // Regina's "coef:exp" terms in x = t^(1/2) = A^-2.
@@ -29,7 +30,7 @@ Terms reginaTerms(const std::string& text) {
     Terms t;
     std::istringstream in(text);
     std::string term;
-    while (in >> term) {
+    while (in >> term && term != "-") {
         const auto colon = term.find(':');
         t[-2 * std::stoll(term.substr(colon + 1))] = std::stoll(term.substr(0, colon));
     }
@@ -64,13 +65,6 @@ Terms plainTerms(const std::string& text) {
     return t;
 }
 
-Terms mirrored(const Terms& t) {
-    Terms m;
-    for (const auto& [e, c] : t)
-        m[-e] = c;
-    return m;
-}
-
 std::vector<ReginaRow> reginaRows() {
     std::ifstream in(KNOTCONV_TEST_DATA "/regina.tsv");
     std::vector<ReginaRow> rows;
@@ -83,9 +77,10 @@ std::vector<ReginaRow> reginaRows() {
         std::string field;
         while (std::getline(fields, field, '\t'))
             f.push_back(field);
-        if (f.size() != 9)
-            throw std::runtime_error("regina.tsv: a row without 9 fields: " + line);
-        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], reginaTerms(f[8])});
+        if (f.size() != 11)
+            throw std::runtime_error("regina.tsv: a row without 11 fields: " + line);
+        rows.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], reginaTerms(f[8]),
+                        reginaTerms(f[9]), reginaTerms(f[10])});
     }
     return rows;
 }
@@ -97,8 +92,9 @@ TEST(Regina, FixturesAreThere) {
 // Whether writeCode(d, f) is defined.
 bool holds(const Diagram& d, Format f) {
     switch (f) {
-    case Format::DT:
     case Format::DTAlpha:
+        return d.components.size() == 1 && d.crossingCount() <= 26;
+    case Format::DT:
     case Format::Redukt:
     case Format::Classical:
     case Format::Oriented:
@@ -132,20 +128,21 @@ TEST(Regina, SignedCodesKeepTheJonesPolynomial) {
     }
 }
 
-// Regina's unsigned codes (gauss(), dt()) of a prime knot give its diagram up to a
-// reflection, so the Jones polynomial or its mirror image.  (Connected sums: below.)
-TEST(Regina, UnsignedCodesOfPrimeKnots) {
+// Regina's unsigned codes (gauss(), dt()), which it writes without regard to
+// chirality, are realised as Regina realises them (fromGauss, fromDT): the same Jones
+// polynomial.  The exception is a DT code of a connected sum, whose factors Regina draws
+// otherwise (README).
+TEST(Regina, UnsignedCodesAreRealisedAsReginaDoes) {
     for (const auto& row : reginaRows()) {
-        if (row.kind != "knot" || row.name.rfind("fromDT(", 0) == 0)
+        if (row.kind != "knot")
             continue;
         SCOPED_TRACE(row.name);
-        for (const auto& [text, f] :
-             {std::pair{row.gauss, Format::Classical}, std::pair{row.dt, Format::DT},
-              std::pair{row.dtAlpha, Format::DTAlpha}}) {
-            if (text == "-")
-                continue;
-            const Terms got = plainTerms(jonesOf(readCode(text, f)));
-            EXPECT_TRUE(got == row.jones || got == mirrored(row.jones)) << text;
+        EXPECT_EQ(plainTerms(jonesOf(readCode(row.gauss, Format::Classical))), row.fromGauss);
+        if (row.name == "fromDT(4 6 2 10 12 8)" || row.name == "fromDT(4 6 2 -10 -12 -8)")
+            continue;
+        EXPECT_EQ(plainTerms(jonesOf(readCode(row.dt, Format::DT))), row.fromDT);
+        if (row.dtAlpha != "-") {
+            EXPECT_EQ(plainTerms(jonesOf(readCode(row.dtAlpha, Format::DTAlpha))), row.fromDT);
         }
     }
 }
