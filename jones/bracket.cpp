@@ -272,17 +272,15 @@ inline std::int32_t walk(std::int32_t s, const std::int32_t* sm, const Step& st,
     }
 }
 
-// The new web of state `web` under the smoothing sm, written to out; returns the number
-// of loops closed.
-inline std::int32_t smooth(const std::uint8_t* web, const std::int32_t* sm, const Step& st,
-                           std::uint8_t* out) {
+// The part of a new web under the smoothing sm that meets the crossing: the kept ends in
+// `touch` (joined to a slot), the crossing's new ends; returns the loops closed.
+inline std::int32_t finishsmooth(const std::uint8_t* web, const std::int32_t* sm, const Step& st,
+                                 std::span<const std::int32_t> touch, std::uint8_t* out) {
     unsigned visited = 0;
-    for (std::int32_t p : st.kept) {
+    for (std::int32_t p : touch) {
         const std::int32_t q = web[p];
         const std::int32_t np = st.oldnew[static_cast<std::size_t>(p)];
-        if (st.oldnew[static_cast<std::size_t>(q)] >= 0) {
-            out[np] = static_cast<std::uint8_t>(st.oldnew[static_cast<std::size_t>(q)]);
-        } else if (!(visited & (1U << st.slotofold[static_cast<std::size_t>(q)]))) {
+        if (!(visited & (1U << st.slotofold[static_cast<std::size_t>(q)]))) {
             const std::int32_t e =
                 walk(st.slotofold[static_cast<std::size_t>(q)], sm, st, web, visited);
             out[np] = static_cast<std::uint8_t>(e);
@@ -302,6 +300,28 @@ inline std::int32_t smooth(const std::uint8_t* web, const std::int32_t* sm, cons
             ++loops;
         }
     return loops;
+}
+
+// The new webs of state `web` under both smoothings, written to outA and outB; sets the
+// loops each closes.  The old ends joined to each other are renumbered once for both, as
+// they do not meet the crossing; the (at most four) kept ends joined to one of its slots,
+// the crossing's new ends and its loops are then walked for each smoothing.
+inline void smoothboth(const std::uint8_t* web, const Step& st, std::uint8_t* outA,
+                       std::uint8_t* outB, std::int32_t& loopsA, std::int32_t& loopsB) {
+    std::int32_t touch[4];
+    std::size_t touching = 0;
+    for (std::int32_t p : st.kept) {
+        const std::int32_t q = st.oldnew[static_cast<std::size_t>(web[p])];
+        const std::int32_t np = st.oldnew[static_cast<std::size_t>(p)];
+        if (q >= 0) {
+            outA[np] = static_cast<std::uint8_t>(q);
+            outB[np] = static_cast<std::uint8_t>(q);
+        } else {
+            touch[touching++] = p;
+        }
+    }
+    loopsA = finishsmooth(web, smA, st, std::span<const std::int32_t>(touch, touching), outA);
+    loopsB = finishsmooth(web, smB, st, std::span<const std::int32_t>(touch, touching), outB);
 }
 
 // Open-addressing set of webs.  An entry is the high 32 bits of the web's hash (where its
@@ -788,14 +808,15 @@ void StateSum::smoothbatch(std::size_t s0, std::size_t s1, bool last) {
     const std::size_t len = static_cast<std::size_t>(step.newopen);
     for (std::size_t s = s0; s < s1; ++s) {
         const std::uint8_t* web = cur.webs.data() + s * static_cast<std::size_t>(cur.open);
+        const std::size_t b = 2 * (s - s0);
+        std::int32_t l[2];
+        smoothboth(web, step, fresh.data() + b * len, fresh.data() + (b + 1) * len, l[0], l[1]);
         for (std::size_t k = 0; k < 2; ++k) {
-            const std::size_t b = 2 * (s - s0) + k;
-            std::int32_t l = smooth(web, k == 0 ? smA : smB, step, fresh.data() + b * len);
             if (last)
-                --l; // the last circle is the one a single loop's bracket divides out
-            loops[2 * s + k] = static_cast<std::uint8_t>(l);
-            freshhash[b] = hashweb(fresh.data() + b * len, len);
-            table.prefetch(freshhash[b]);
+                --l[k]; // the last circle is the one a single loop's bracket divides out
+            loops[2 * s + k] = static_cast<std::uint8_t>(l[k]);
+            freshhash[b + k] = hashweb(fresh.data() + (b + k) * len, len);
+            table.prefetch(freshhash[b + k]);
         }
     }
 }
