@@ -12,6 +12,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,7 @@ void bindSeifert(py::module_& m);
 void bindReducer(py::module_& m);
 void bindChainComplex(py::module_& m);
 void bindHomfly(py::module_& m);
+void bindConvert(py::module_& m);
 
 // The Python integer of a decimal text ("-12", "340282366920938463463374607431768211455").
 py::int_ intFromText(const std::string& text);
@@ -33,5 +35,16 @@ py::int_ intFrom128(__int128 v);
 // `item` as a 64-bit integer; TypeError when it is no integer, ValueError (naming
 // `function`) when it lies outside 64 bits.
 std::int64_t toInt64(py::handle item, std::string_view function);
+
+// Runs work() holding the lock of the Jones library's Gauss-code crossing table: shared
+// when the table covers `bound` crossing numbers already, exclusively when work may grow
+// the table to that many (see jones.cpp).
+void withCrossingTable(std::int64_t bound, const std::function<void()>& work);
+
+// The text of a code given as text or as a list, as knotconv reads it (convert.cpp).
+std::string codeText(py::handle code);
+// The code read by knotconv in `format` (a format name, or "auto") and written in the
+// format named `to`.  ValueError for an unknown format and for knotconv's refusals.
+std::string convertedText(py::handle code, const std::string& format, const char* to);
 
 } // namespace knotpy

@@ -6,6 +6,10 @@
 // threads are independent.
 #include "python/bindings.h"
 
+// pybind11/stl.h: std::optional arguments.
+#include <pybind11/stl.h>
+
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -37,8 +41,25 @@ std::string withoutLineEnd(std::string text) {
     return text;
 }
 
-py::dict homfly(py::handle code) {
-    const std::string text = knotText(code);
+// Without a format: Regina's pdData() and PD texts through knotconv, anything else as a
+// knot file.
+std::string polyText(py::handle code, const std::optional<std::string>& format) {
+    if (format)
+        return convertedText(code, *format, "poly");
+    if (py::isinstance<py::str>(code)) {
+        auto text = code.cast<std::string>();
+        if (text.find("X[") != std::string::npos || text.find("x[") != std::string::npos)
+            return convertedText(code, "pd", "poly");
+        return text;
+    }
+    const auto items = py::list(py::iter(code));
+    if (!items.empty() && !py::isinstance<py::str>(items[0]))
+        return convertedText(items, "pdlist", "poly");
+    return knotText(items);
+}
+
+py::dict homfly(py::handle code, const std::optional<std::string>& format) {
+    const std::string text = polyText(code, format);
     polycalc::HPolynomial h;
     try {
         const py::gil_scoped_release unlocked;
@@ -57,12 +78,13 @@ py::dict homfly(py::handle code) {
 } // namespace
 
 void bindHomfly(py::module_& m) {
-    m.def("homfly", &homfly, py::arg("code"),
+    m.def("homfly", &homfly, py::arg("code"), py::arg("format") = py::none(),
           "The H-polynomial poly computes for the first diagram of a knot file, in poly's "
           "convention l H(L+) + l^-1 H(L-) + m H(L0) = 0, H(unknot) = 1: a dict "
           "{(exponent of l, exponent of m): coefficient}.  The diagram is the text of a knot "
           "file (title line, then crossing lines such as \"1+3b2a2d3c\") or a list of its "
-          "lines.");
+          "lines, a PD code (text, or a list of crossings as Regina's pdData() gives it), or "
+          "with a format (a name of knottools.formats, or \"auto\") any code knotconv reads.");
 }
 
 } // namespace knotpy

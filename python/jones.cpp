@@ -4,13 +4,18 @@
 // Threads.  The PD state sum keeps all its state per call.  Gauss codes decode through
 // the library's one crossing table (`crossings`), which initcrossings replaces by a
 // larger one when a cable needs more crossing numbers than it covers, while every code
-// operation reads it.  So cable_jones holds `tableLock` shared while it runs, and
-// exclusively when its cable may need a larger table: the cable of n strands of a knot
-// of N crossings and writhe w has n^2 N + n(n-1)|w| crossings, at most n^2 (N + |w|).
+// operation reads it.  So cable_jones (and every knotconv conversion) holds `tableLock`
+// shared while it runs, and exclusively when it may need a larger table
+// (withCrossingTable): the cable of n strands of a knot of N crossings and writhe w has
+// n^2 N + n(n-1)|w| crossings, at most n^2 (N + |w|).
 #include "python/bindings.h"
+
+// pybind11/stl.h: std::optional arguments.
+#include <pybind11/stl.h>
 
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -92,17 +97,13 @@ poly jonesOf(std::string_view text) {
 
 poly cableOf(std::string_view text, std::int32_t n) {
     const code c = parsecode(text);
-    {
-        const std::shared_lock lock(tableLock);
-        // Beyond the table the writhe is refused, as cabling refuses it.
-        const std::int64_t w = c.n == 0 ? 0 : std::llabs(writhe(c));
-        const std::int64_t bound = std::int64_t{n} * n * (std::int64_t{c.n} + w);
-        if (n > maxcablestrands || bound <= crossings.crosssz)
-            return multijonespoly(c, n);
-    }
-    // The table may grow: alone.
-    const std::unique_lock lock(tableLock);
-    return multijonespoly(c, n);
+    // Beyond the table the writhe is refused, as cabling refuses it.
+    std::int64_t w = 0;
+    withCrossingTable(c.n, [&] { w = c.n == 0 ? 0 : std::llabs(writhe(c)); });
+    const std::int64_t bound = n > maxcablestrands ? 0 : std::int64_t{n} * n * (c.n + w);
+    poly p;
+    withCrossingTable(bound, [&] { p = multijonespoly(c, n); });
+    return p;
 }
 
 // The library's refusals as ValueError with their text, after `work` ran with the
@@ -118,28 +119,43 @@ template <typename Work> poly released(Work work) {
 
 } // namespace
 
+void withCrossingTable(std::int64_t bound, const std::function<void()>& work) {
+    {
+        const std::shared_lock lock(tableLock);
+        if (bound <= crossings.crosssz) {
+            work();
+            return;
+        }
+    }
+    const std::unique_lock lock(tableLock);
+    work();
+}
+
 void bindJones(py::module_& m) {
     m.def(
         "jones",
-        [](py::handle code) {
-            const std::string text = pdText(code);
+        [](py::handle code, const std::optional<std::string>& format) {
+            const std::string text = format ? convertedText(code, *format, "pd") : pdText(code);
             return polyDict(released([&] { return jonesOf(text); }));
         },
-        py::arg("code"),
+        py::arg("code"), py::arg("format") = py::none(),
         "The Jones polynomial of a PD code in the bracket variable A (t = A^-4), as pdjones "
         "prints it: a dict {exponent of A: coefficient}.  The code is a text "
         "(\"PD[X[1,5,2,4], ...]\" or \"X[1,5,2,4] ...\") or a list of crossings of four "
-        "labels each, as Regina's pdData() gives it.");
+        "labels each, as Regina's pdData() gives it.  With a format (a name of "
+        "knottools.formats, or \"auto\") the code is first converted by knotconv.");
     m.def(
         "cable_jones",
-        [](py::handle code, std::int32_t n) {
-            const std::string text = gaussText(code);
+        [](py::handle code, std::int32_t n, const std::optional<std::string>& format) {
+            const std::string text =
+                format ? convertedText(code, *format, "gauss") : gaussText(code);
             return polyDict(released([&] { return cableOf(text, n); }));
         },
-        py::arg("code"), py::arg("n"),
+        py::arg("code"), py::arg("n"), py::arg("format") = py::none(),
         "The Jones polynomial in A of the zero-framed n-strand cable of a knot, as cabling "
         "prints it: a dict {exponent of A: coefficient}.  The knot is a signed Gauss code, "
-        "a text (\"O1+U2+O3+U1+O2+U3+\") or a list of its passages ([\"O1+\", \"U2+\", ...]).");
+        "a text (\"O1+U2+O3+U1+O2+U3+\") or a list of its passages ([\"O1+\", \"U2+\", ...]); "
+        "with a format (a name of knottools.formats, or \"auto\") any code knotconv reads.");
 }
 
 } // namespace knotpy

@@ -61,4 +61,5 @@ PYBIND11_MODULE(knottools, m) {
     knotpy::bindReducer(m);
     knotpy::bindChainComplex(m);
     knotpy::bindHomfly(m);
+    knotpy::bindConvert(m);
 }

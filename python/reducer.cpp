@@ -5,8 +5,12 @@
 // several threads are independent.
 #include "python/bindings.h"
 
+// pybind11/stl.h: std::optional arguments.
+#include <pybind11/stl.h>
+
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +64,9 @@ py::list codeItems(const reducer::Code& c) {
     return items;
 }
 
-py::dict reduceDT(py::handle code) {
-    const std::vector<std::int32_t> list = codeList(code);
+py::dict reduceDT(py::handle code, const std::optional<std::string>& format) {
+    const std::vector<std::int32_t> list =
+        format ? codeList(py::str(convertedText(code, *format, "redukt"))) : codeList(code);
     reducer::Outcome o;
     {
         const py::gil_scoped_release unlocked;
@@ -101,12 +106,14 @@ py::dict reduceDT(py::handle code) {
 } // namespace
 
 void bindReducer(py::module_& m) {
-    m.def("reduce_dt", &reduceDT, py::arg("code"),
+    m.def("reduce_dt", &reduceDT, py::arg("code"), py::arg("format") = py::none(),
           "The diagram reducer (redukt) on a DT code given as redukt's input text "
           "(\"3 0 4 6 2\": crossing count, identifier, entries) or as a list of the same "
           "integers.  A dict: 'kind' ('reduced', 'unknot' or 'connected sum'), 'text' (the "
           "result redukt writes, e.g. \"{ 3     4   6   2}\") and 'codes' (the reduced code "
-          "or the two factors, each a list [crossings, entries...]).");
+          "or the two factors, each a list [crossings, entries...]).  With a format (a name of "
+          "knottools.formats, or \"auto\") any knot code knotconv reads, such as the tables' "
+          "DT code \"4 6 2\".");
 }
 
 } // namespace knotpy

@@ -67,13 +67,17 @@ def unit_normal(terms):
 
 
 # Links, from Regina 7.3: ExampleLink.hopf(), whitehead(), borromean(); pdData() as
-# given, jones() in x = t^(1/2) written here in A (x^k = A^(-2k)).
+# given, jones() in x = t^(1/2) written here in A (x^k = A^(-2k)), homflyLM() in x = l,
+# y = m.
 LINKS = [
-    ("Hopf", [[1, 4, 2, 3], [4, 1, 3, 2]], {-10: -1, -2: -1}),
+    ("Hopf", [[1, 4, 2, 3], [4, 1, 3, 2]], {-10: -1, -2: -1},
+     {(-3, -1): 1, (-1, -1): 1, (-1, 1): -1}),
     ("Whitehead", [[1, 7, 2, 8], [3, 10, 4, 9], [5, 2, 6, 3], [8, 5, 9, 4], [10, 6, 7, 1]],
-     {-6: -1, -2: 1, 2: -2, 6: 1, 10: -2, 14: 1}),
+     {-6: -1, -2: 1, 2: -2, 6: 1, 10: -2, 14: 1},
+     {(3, 1): 1, (1, 3): -1, (1, 1): 2, (1, -1): -1, (-1, 1): 1, (-1, -1): -1}),
     ("Borromean", [[1, 10, 2, 11], [3, 9, 4, 12], [5, 2, 6, 3], [7, 1, 8, 4], [9, 6, 10, 7],
-                   [11, 5, 12, 8]], {-12: -1, -8: 3, -4: -2, 0: 4, 4: -2, 8: 3, 12: -1}),
+                   [11, 5, 12, 8]], {-12: -1, -8: 3, -4: -2, 0: 4, 4: -2, 8: 3, 12: -1},
+     {(2, 2): -1, (2, -2): 1, (0, 4): 1, (0, 2): -2, (0, -2): 2, (-2, 2): -1, (-2, -2): 1}),
 ]
 
 
@@ -89,7 +93,7 @@ class JonesTest(unittest.TestCase):
                 self.assertEqual(knottools.cable_jones(row["gauss"], 1), expected)
 
     def test_links(self):
-        for name, pd, expected in LINKS:
+        for name, pd, expected, _ in LINKS:
             with self.subTest(name):
                 self.assertEqual(knottools.jones(pd), expected)
 
@@ -131,11 +135,52 @@ class HomflyTest(unittest.TestCase):
                 self.assertEqual(knottools.homfly("\n".join(lines) + "\n"), expected)
                 self.assertEqual(knottools.homfly(lines), expected)
 
-    def test_hopf_link(self):
-        # The positive Hopf link; Regina 7.3, ExampleLink.hopf().homflyLM():
-        # -x^-1 y + x^-1 y^-1 + x^-3 y^-1 (x = l, y = m).
+    def test_links_from_crossing_lines_and_from_pd_codes(self):
+        # The positive Hopf link written by hand as crossing lines, and every link of
+        # LINKS from Regina's pdData() and its PD text.
         got = knottools.homfly(["Hopf link", "1+2b2a2d2c", "2+1b1a1d1c"])
-        self.assertEqual(got, {(-3, -1): 1, (-1, -1): 1, (-1, 1): -1})
+        self.assertEqual(got, LINKS[0][3])
+        for name, pd, _, expected in LINKS:
+            with self.subTest(name):
+                self.assertEqual(knottools.homfly(pd), expected)
+                self.assertEqual(knottools.homfly(knottools.convert(pd, "pd")), expected)
+
+
+class FormatsTest(unittest.TestCase):
+    def test_census_knots_in_every_format(self):
+        # Each census PD code written by knotconv in every format that holds a knot, and
+        # every invariant computed from that spelling.
+        formats = [f for f in knottools.formats if f not in ("poly", "braid")]
+        for name in KNOTS[:4] + KNOTS[-1:]:
+            row = ROWS[name]
+            jones = plain_poly(row["jones_a"])
+            homfly = census_homfly(row["homfly_lm"])
+            for f in formats:
+                with self.subTest(name=name, format=f):
+                    code = knottools.convert(row["pd"], f)
+                    self.assertEqual(knottools.jones(code, f), jones)
+                    self.assertEqual(knottools.homfly(code, f), homfly)
+                    self.assertEqual(knottools.reduce_dt(code, f)["codes"][0][0],
+                                     int(row["crossings"]))
+            with self.subTest(name=name, format="oriented, cabled"):
+                oriented = knottools.convert(row["gauss"], "oriented", "gauss")
+                self.assertEqual(knottools.cable_jones(oriented, 2, "oriented"),
+                                 plain_poly(row["cable2_jones_a"]))
+
+    def test_recognised_spellings(self):
+        cases = [("PD[X[1,5,2,4], X[3,1,4,6], X[5,3,6,2]]", "pd"),
+                 ([[1, 5, 2, 4], [3, 1, 4, 6], [5, 3, 6, 2]], "pdlist"),
+                 ("O1+U2+O3+U1+O2+U3+", "gauss"), ("+<1 ->2 +<3 ->1 +<2 ->3", "oriented"),
+                 ("bca", "dtalpha"), ("3 0 4 6 2", "redukt")]
+        for code, expected in cases:
+            with self.subTest(code=code):
+                self.assertEqual(knottools.detect_format(code), expected)
+
+    def test_lists(self):
+        # The tables' DT code and a braid word as lists of integers.
+        self.assertEqual(knottools.jones([4, 6, 2], "dt"), plain_poly(ROWS[KNOTS[0]]["jones_a"]))
+        self.assertEqual(knottools.jones([1, -2, 1, -2], "braid"),
+                         plain_poly(ROWS[KNOTS[1]]["jones_a"]))
 
 
 class ReduceDTTest(unittest.TestCase):
@@ -249,6 +294,11 @@ class RefusalTest(unittest.TestCase):
              "wrong matrix indices"),
             (knottools.reduce_chain_complex, ([], [], 3), ValueError,
              "the number of groups is not positive"),
+            (knottools.convert, ("4 6 2", "nope"), ValueError, "no format \"nope\" to write"),
+            (knottools.jones, ("4 6 2", "poly"), ValueError, "no format \"poly\" to read"),
+            (knottools.jones, ("4 6 3", "dt"), ValueError, "DT entry 3 (3) is not an even number"),
+            (knottools.homfly, ("1 -2 3 -1 2 -3", "auto"), ValueError, "ambiguous"),
+            (knottools.convert, (3, "pd"), TypeError, "a code is given as int"),
         ]
         for function, args, error, message in cases:
             with self.subTest(function=function.__name__, args=args):
@@ -263,7 +313,8 @@ class ThreadsTest(unittest.TestCase):
         for name in KNOTS:
             row = ROWS[name]
             calls += [(knottools.jones, (row["pd"],)), (knottools.cable_jones, (row["gauss"], 2)),
-                      (knottools.homfly, (BLOCKS[name],)), (knottools.reduce_dt, (row["dt"],))]
+                      (knottools.homfly, (BLOCKS[name],)), (knottools.reduce_dt, (row["dt"],)),
+                      (knottools.homfly, (row["pd"],)), (knottools.jones, (row["gauss"], "gauss"))]
         calls += [(knottools.seifert, (c[0],)) for c in SeifertTest.CASES]
         calls += [(knottools.reduce_chain_complex,
                    (ChainComplexTest.TRIANGLE_COUNTS, ChainComplexTest.TRIANGLE_DENSE))]
