@@ -698,15 +698,14 @@ template <class In> void StateSum::addbigcontributions() {
 template <class Out> void StateSum::sumandtrim(bool checked) {
     std::vector<Out>& pool = next.pool<Out>();
     if constexpr (std::is_same_v<Out, mpz_class>) {
-        forwidth(cur.width,
-                 [this](auto in) { addbigcontributions<typename decltype(in)::type>(); });
+        forwidth(cur.width, [&](auto in) { addbigcontributions<typename decltype(in)::type>(); });
         next.biglimbs = 0;
         for (const mpz_class& v : pool)
             next.biglimbs = std::max(next.biglimbs, mpz_size(v.get_mpz_t()));
         next.largest = max128;
         next.largestbits = 64 * next.biglimbs;
     } else if constexpr (IsLimbs<Out>::value) {
-        forwidth(cur.width, [this](auto in) {
+        forwidth(cur.width, [&](auto in) {
             using In = typename decltype(in)::type;
             if constexpr (std::is_same_v<In, mpz_class>)
                 throw InternalError("bracket2: big coefficients summed into fixed limbs");

@@ -48,7 +48,7 @@ template <std::size_t L> std::vector<mpz_class> values() {
         const mpz_class p = mpz_class(1) << bits;
         for (const mpz_class& x : {p, mpz_class(p - 1), mpz_class(p + 1)}) {
             v.push_back(x);
-            v.push_back(-x);
+            v.emplace_back(-x);
         }
     }
     gmp_randclass rng(gmp_randinit_default);
@@ -56,7 +56,7 @@ template <std::size_t L> std::vector<mpz_class> values() {
     for (std::size_t bits = 1; bits <= 64 * L - 2; bits += 7) {
         const mpz_class x = rng.get_z_bits(bits);
         v.push_back(x);
-        v.push_back(-x);
+        v.emplace_back(-x);
     }
     return v;
 }
