@@ -24,9 +24,9 @@ int convertStream(std::istream& in, std::ostream& out, std::ostream& err, const 
         const LineRead got = readline(in, line);
         if (got == LineRead::End)
             break;
-        const std::string where =
-            "knotconv: " + (source.empty() ? std::string() : std::string(source) + ": ") + "line " +
-            std::to_string(lineno) + ": ";
+        const std::string where = std::string(request.program) + ": " +
+                                  (source.empty() ? std::string() : std::string(source) + ": ") +
+                                  "line " + std::to_string(lineno) + ": ";
         if (got == LineRead::TooLong) {
             skipline(in);
             err << where << "the line is longer than " << maxlinebytes << " bytes\n";

@@ -6,7 +6,7 @@
 // batch run writes "id<TAB>code".  The poly format is a block of lines: its title line
 // is the id, and an empty line follows it, so the output is a poly knot file.  A record
 // that cannot be converted gets no output and "knotconv: [FILE: ]line N: <message>" on
-// the error stream, and the run goes on.
+// the error stream (another program's name for a run inside it), and the run goes on.
 #pragma once
 
 #include <iosfwd>
@@ -27,6 +27,7 @@ struct Request {
     std::optional<Format> from; // nullopt: detectFormat per line
     Format to = Format::PD;
     bool batch = false;
+    std::string_view program = "knotconv"; // the messages' first word
 };
 
 // One code converted (title: the poly block's title line).  Throws ConvertError.
