@@ -94,26 +94,30 @@ template <class T> void growassign(std::vector<T>& v, std::size_t n) {
 // The coefficient widths of a generation of states.  Each crossing takes the narrowest
 // that a bound proves wide enough (see `absorb`): most sums never leave 32 bits, random
 // braids of a few hundred crossings need 128, long closures on many strands some hundred
-// bits more (L192 to L512: 3 to 8 limbs), and past 512 bits the sum goes on in GMP
+// bits more (L192 to L512: 3 to 8 limbs of 64 bits), and past 512 bits the sum goes on in GMP
 // integers (Big) to the end.
-enum class Width { W32, W64, W128, L192, L256, L384, L512, Big };
+enum class Width { W32, W64, W128, L192, L256, L320, L384, L448, L512, Big };
 
 using I192 = Limbs<3>;
 using I256 = Limbs<4>;
+using I320 = Limbs<5>;
 using I384 = Limbs<6>;
+using I448 = Limbs<7>;
 using I512 = Limbs<8>;
 
 constexpr bool islimbs(Width w) {
-    return w == Width::L192 || w == Width::L256 || w == Width::L384 || w == Width::L512;
+    return w == Width::L192 || w == Width::L256 || w == Width::L320 || w == Width::L384 ||
+           w == Width::L448 || w == Width::L512;
 }
 
 // The narrowest multi-limb width that holds magnitudes below 2^bits, Big when none does.
 constexpr Width limbwidth(std::size_t bits) {
-    return bits <= 191   ? Width::L192
-           : bits <= 255 ? Width::L256
-           : bits <= 383 ? Width::L384
-           : bits <= 511 ? Width::L512
-                         : Width::Big;
+    constexpr Width widths[] = {Width::L192, Width::L256, Width::L320,
+                                Width::L384, Width::L448, Width::L512};
+    for (std::size_t limbs = 3; limbs <= 8; ++limbs)
+        if (bits <= 64 * limbs - 1)
+            return widths[limbs - 3];
+    return Width::Big;
 }
 
 std::size_t bitlength128(unsigned __int128 x) {
@@ -173,7 +177,9 @@ struct States {
     std::vector<__int128> p128;
     std::vector<I192> p192;
     std::vector<I256> p256;
+    std::vector<I320> p320;
     std::vector<I384> p384;
+    std::vector<I448> p448;
     std::vector<I512> p512;
     std::vector<mpz_class> pbig;
     unsigned __int128 largest = 1; // the largest |coefficient| in the pool (up to 128 bits)
@@ -191,8 +197,12 @@ struct States {
             return p192;
         else if constexpr (std::is_same_v<T, I256>)
             return p256;
+        else if constexpr (std::is_same_v<T, I320>)
+            return p320;
         else if constexpr (std::is_same_v<T, I384>)
             return p384;
+        else if constexpr (std::is_same_v<T, I448>)
+            return p448;
         else if constexpr (std::is_same_v<T, I512>)
             return p512;
         else
@@ -202,7 +212,8 @@ struct States {
     std::size_t poolbytes() const {
         return p32.capacity() * sizeof(std::int32_t) + p64.capacity() * sizeof(std::int64_t) +
                p128.capacity() * sizeof(__int128) + p192.capacity() * sizeof(I192) +
-               p256.capacity() * sizeof(I256) + p384.capacity() * sizeof(I384) +
+               p256.capacity() * sizeof(I256) + p320.capacity() * sizeof(I320) +
+               p384.capacity() * sizeof(I384) + p448.capacity() * sizeof(I448) +
                p512.capacity() * sizeof(I512) +
                pbig.capacity() * (sizeof(mpz_class) + (biglimbs + 1) * sizeof(mp_limb_t));
     }
@@ -219,8 +230,12 @@ struct States {
             std::vector<I192>().swap(p192);
         if (w != Width::L256)
             std::vector<I256>().swap(p256);
+        if (w != Width::L320)
+            std::vector<I320>().swap(p320);
         if (w != Width::L384)
             std::vector<I384>().swap(p384);
+        if (w != Width::L448)
+            std::vector<I448>().swap(p448);
         if (w != Width::L512)
             std::vector<I512>().swap(p512);
         if (w != Width::Big)
@@ -406,8 +421,12 @@ template <class F> void forwidth(Width w, F&& f) {
         return f(Tag<I192>{});
     case Width::L256:
         return f(Tag<I256>{});
+    case Width::L320:
+        return f(Tag<I320>{});
     case Width::L384:
         return f(Tag<I384>{});
+    case Width::L448:
+        return f(Tag<I448>{});
     case Width::L512:
         return f(Tag<I512>{});
     case Width::Big:
@@ -956,7 +975,9 @@ void StateSum::sumcontributions(CoefficientWidth width, std::size_t total) {
         break;
     case Width::L192:
     case Width::L256:
+    case Width::L320:
     case Width::L384:
+    case Width::L448:
     case Width::L512:
         sumlimbs(width.width, total);
         break;
