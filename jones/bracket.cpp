@@ -49,6 +49,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 #include <gmpxx.h>
@@ -160,10 +161,22 @@ bool fits128(const mpz_class& z, __int128& c) {
 
 constexpr unsigned __int128 max128 = ~static_cast<unsigned __int128>(0) >> 1;
 
+// The pools of the widths past 128 bits, made only for a sum that needs one: the states
+// of a generation move twice per crossing, and most sums never leave 128 bits.
+struct WidePools {
+    std::vector<I192> p192;
+    std::vector<I256> p256;
+    std::vector<I320> p320;
+    std::vector<I384> p384;
+    std::vector<I448> p448;
+    std::vector<I512> p512;
+    std::vector<mpz_class> pbig;
+};
+
 // The states after some number of crossings.  State s has its web at
 // webs[s*open .. s*open+open) and coefficients pool[off[s] .. off[s]+len[s]) standing for
 // the exponents lo[s], lo[s]+4, ...; len 0 is the zero coefficient.  The pool is the one
-// of p32 ... pbig that `width` names.
+// of p32, p64, p128 or the wide pools that `width` names.
 struct States {
     std::int32_t open = 0;
     std::size_t count = 0;
@@ -175,16 +188,10 @@ struct States {
     std::vector<std::int32_t> p32;
     std::vector<std::int64_t> p64;
     std::vector<__int128> p128;
-    std::vector<I192> p192;
-    std::vector<I256> p256;
-    std::vector<I320> p320;
-    std::vector<I384> p384;
-    std::vector<I448> p448;
-    std::vector<I512> p512;
-    std::vector<mpz_class> pbig;
-    unsigned __int128 largest = 1; // the largest |coefficient| in the pool (up to 128 bits)
-    std::size_t largestbits = 1;   // every |coefficient| <= 2^largestbits (multi-limb widths)
-    std::size_t biglimbs = 0;      // the most limbs of a coefficient in pbig
+    std::unique_ptr<WidePools> wide; // null until a width past 128 bits is used
+    unsigned __int128 largest = 1;   // the largest |coefficient| in the pool (up to 128 bits)
+    std::size_t largestbits = 1;     // every |coefficient| <= 2^largestbits (multi-limb widths)
+    std::size_t biglimbs = 0;        // the most limbs of a coefficient in pbig
 
     template <class T> std::vector<T>& pool() {
         if constexpr (std::is_same_v<T, std::int32_t>)
@@ -193,29 +200,40 @@ struct States {
             return p64;
         else if constexpr (std::is_same_v<T, __int128>)
             return p128;
-        else if constexpr (std::is_same_v<T, I192>)
-            return p192;
-        else if constexpr (std::is_same_v<T, I256>)
-            return p256;
-        else if constexpr (std::is_same_v<T, I320>)
-            return p320;
-        else if constexpr (std::is_same_v<T, I384>)
-            return p384;
-        else if constexpr (std::is_same_v<T, I448>)
-            return p448;
-        else if constexpr (std::is_same_v<T, I512>)
-            return p512;
         else
-            return pbig;
+            return widepool<T>();
+    }
+
+    template <class T> std::vector<T>& widepool() {
+        if (!wide)
+            wide = std::make_unique<WidePools>();
+        if constexpr (std::is_same_v<T, I192>)
+            return wide->p192;
+        else if constexpr (std::is_same_v<T, I256>)
+            return wide->p256;
+        else if constexpr (std::is_same_v<T, I320>)
+            return wide->p320;
+        else if constexpr (std::is_same_v<T, I384>)
+            return wide->p384;
+        else if constexpr (std::is_same_v<T, I448>)
+            return wide->p448;
+        else if constexpr (std::is_same_v<T, I512>)
+            return wide->p512;
+        else
+            return wide->pbig;
     }
 
     std::size_t poolbytes() const {
-        return p32.capacity() * sizeof(std::int32_t) + p64.capacity() * sizeof(std::int64_t) +
-               p128.capacity() * sizeof(__int128) + p192.capacity() * sizeof(I192) +
-               p256.capacity() * sizeof(I256) + p320.capacity() * sizeof(I320) +
-               p384.capacity() * sizeof(I384) + p448.capacity() * sizeof(I448) +
-               p512.capacity() * sizeof(I512) +
-               pbig.capacity() * (sizeof(mpz_class) + (biglimbs + 1) * sizeof(mp_limb_t));
+        std::size_t bytes = p32.capacity() * sizeof(std::int32_t) +
+                            p64.capacity() * sizeof(std::int64_t) +
+                            p128.capacity() * sizeof(__int128);
+        if (wide)
+            bytes +=
+                wide->p192.capacity() * sizeof(I192) + wide->p256.capacity() * sizeof(I256) +
+                wide->p320.capacity() * sizeof(I320) + wide->p384.capacity() * sizeof(I384) +
+                wide->p448.capacity() * sizeof(I448) + wide->p512.capacity() * sizeof(I512) +
+                wide->pbig.capacity() * (sizeof(mpz_class) + (biglimbs + 1) * sizeof(mp_limb_t));
+        return bytes;
     }
 
     // Releases the pools of every width but w.
@@ -226,20 +244,25 @@ struct States {
             std::vector<std::int64_t>().swap(p64);
         if (w != Width::W128)
             std::vector<__int128>().swap(p128);
+        if (!islimbs(w) && w != Width::Big) {
+            wide.reset();
+            return;
+        }
+        WidePools& p = *(wide ? wide : (wide = std::make_unique<WidePools>()));
         if (w != Width::L192)
-            std::vector<I192>().swap(p192);
+            std::vector<I192>().swap(p.p192);
         if (w != Width::L256)
-            std::vector<I256>().swap(p256);
+            std::vector<I256>().swap(p.p256);
         if (w != Width::L320)
-            std::vector<I320>().swap(p320);
+            std::vector<I320>().swap(p.p320);
         if (w != Width::L384)
-            std::vector<I384>().swap(p384);
+            std::vector<I384>().swap(p.p384);
         if (w != Width::L448)
-            std::vector<I448>().swap(p448);
+            std::vector<I448>().swap(p.p448);
         if (w != Width::L512)
-            std::vector<I512>().swap(p512);
+            std::vector<I512>().swap(p.p512);
         if (w != Width::Big)
-            std::vector<mpz_class>().swap(pbig);
+            std::vector<mpz_class>().swap(p.pbig);
     }
 };
 
@@ -671,7 +694,7 @@ template <class In, class Out> void StateSum::addlimbcontributions() {
 // Pass 2 proper in GMP integers: every contribution A^(+-1) delta^l c of an old state
 // (coefficients In, converted one at a time when fixed-width) added into its new state.
 template <class In> void StateSum::addbigcontributions() {
-    mpz_class* const base = next.pbig.data();
+    mpz_class* const base = next.pool<mpz_class>().data();
     mpz_class held;
     for (std::size_t s = 0; s < cur.count; ++s) {
         const In* src = cur.pool<In>().data() + cur.off[s];
@@ -1030,7 +1053,7 @@ __attribute__((noinline)) void StateSum::sumbig(std::size_t total) {
         sizeof(mpz_class) + (std::max<std::size_t>(cur.biglimbs, 2) + 1) * sizeof(mp_limb_t);
     checkmemory(total * each, static_cast<std::uint32_t>(next.count),
                 static_cast<std::size_t>(step.newopen));
-    growassign(next.pbig, total);
+    growassign(next.pool<mpz_class>(), total);
     sumandtrim<mpz_class>(false);
 }
 
@@ -1072,7 +1095,7 @@ poly bracketfast(const PD& p, std::span<const std::int32_t> order, std::size_t m
         return poly{};
     std::vector<coeff> c(4 * static_cast<std::size_t>(n - 1) + 1, 0);
     if (sum.cur.width == Width::Big)
-        return bigresult(sum.cur.pbig, sum.cur.off[0], n, std::move(c), sum.cur.lo[0]);
+        return bigresult(sum.cur.pool<mpz_class>(), sum.cur.off[0], n, std::move(c), sum.cur.lo[0]);
     if (islimbs(sum.cur.width)) {
         std::vector<mpz_class> big(n);
         forwidth(sum.cur.width, [&sum, &big, n](auto tag) {
