@@ -51,8 +51,11 @@ std::string listText(py::handle code) {
 
 std::string formatNames() {
     std::string names;
-    for (const knotconv::Format f : knotconv::allFormats())
-        names += std::string(names.empty() ? "" : ", ") + knotconv::formatName(f);
+    for (const knotconv::Format f : knotconv::allFormats()) {
+        if (!names.empty())
+            names += ", ";
+        names += knotconv::formatName(f);
+    }
     return names;
 }
 

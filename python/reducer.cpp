@@ -53,6 +53,16 @@ std::vector<std::int32_t> codeList(py::handle code) {
                                   " lies outside -2147483648..2147483647: " + std::to_string(v));
         list.push_back(static_cast<std::int32_t>(v));
     }
+    // As in the text: nothing after the announced entries.
+    if (!list.empty() && list[0] >= 0 && list.size() > static_cast<std::size_t>(list[0]) + 2) {
+        std::string rest;
+        for (std::size_t k = static_cast<std::size_t>(list[0]) + 2; k < list.size(); ++k) {
+            if (!rest.empty())
+                rest += ' ';
+            rest += std::to_string(list[k]);
+        }
+        throw py::value_error("the code is followed by \"" + rest + "\"");
+    }
     return list;
 }
 

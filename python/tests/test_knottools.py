@@ -288,6 +288,7 @@ class RefusalTest(unittest.TestCase):
             (knottools.reduce_dt, ("3 0 4 6",), ValueError, "the input ends before entry 3"),
             (knottools.reduce_dt, ("3 0 4 6 2 7",), ValueError, "followed by \"7\""),
             (knottools.reduce_dt, ([3, 0, 4, 6, 2 ** 40],), ValueError, "lies outside"),
+            (knottools.reduce_dt, ([3, 0, 4, 6, 2, 8],), ValueError, "followed by \"8\""),
             (knottools.seifert, ("1 x 2",), ValueError, "cannot be read from character 3"),
             (knottools.seifert, ("a2",), ValueError, "twist numbers are odd"),
             (knottools.reduce_chain_complex, ([3, 2], [{(5, 0): 1}], 1), ValueError,
