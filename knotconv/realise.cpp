@@ -46,7 +46,7 @@ std::string chordName(std::size_t c) {
 
 } // namespace
 
-std::vector<std::int8_t> realiseSigns(const std::vector<Passage>& word, std::int32_t crossings) {
+Colouring colourChords(const std::vector<Passage>& word, std::int32_t crossings) {
     const auto n = at(crossings);
     if (word.size() != 2 * n)
         throw ConvertError("the word has " + std::to_string(word.size()) +
@@ -81,13 +81,16 @@ std::vector<std::int8_t> realiseSigns(const std::vector<Passage>& word, std::int
         }
     }
     // (3): kappa through each component, from its first chord in the word.
-    std::vector<int> kappa(n, 0);
+    Colouring colouring{std::vector<std::int8_t>(n, 0), std::vector<std::int32_t>(n, -1)};
+    auto& kappa = colouring.kappa;
+    std::int32_t components = 0;
     std::vector<std::size_t> stack;
     for (const Passage& p : word) {
         const auto startChord = at(p.crossing);
         if (kappa[startChord] != 0)
             continue;
-        kappa[startChord] = first[startChord] % 2 == 0 ? 1 : -1; // eps = +1
+        kappa[startChord] = 1;
+        colouring.component[startChord] = components;
         stack.push_back(startChord);
         while (!stack.empty()) {
             const std::size_t c = stack.back();
@@ -95,9 +98,11 @@ std::vector<std::int8_t> realiseSigns(const std::vector<Passage>& word, std::int
             for (std::size_t d = 0; d < n; ++d) {
                 if (!interlaced.test(c, d))
                     continue;
-                const int wanted = interlaced.common(c, d) % 2 == 0 ? -kappa[c] : kappa[c];
+                const auto wanted = static_cast<std::int8_t>(
+                    interlaced.common(c, d) % 2 == 0 ? -kappa[c] : kappa[c]);
                 if (kappa[d] == 0) {
                     kappa[d] = wanted;
+                    colouring.component[d] = components;
                     stack.push_back(d);
                 } else if (kappa[d] != wanted) {
                     throw ConvertError("no plane curve has this word: the sides of " +
@@ -106,13 +111,38 @@ std::vector<std::int8_t> realiseSigns(const std::vector<Passage>& word, std::int
                 }
             }
         }
+        ++components;
+    }
+    return colouring;
+}
+
+std::vector<std::int8_t> signsFromColouring(const std::vector<Passage>& word,
+                                            const Colouring& colouring) {
+    const std::size_t n = colouring.kappa.size();
+    std::vector<std::int64_t> first(n, -1);
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (first[at(word[i].crossing)] < 0)
+            first[at(word[i].crossing)] = static_cast<std::int64_t>(i);
+    }
+    // eps(c) = kappa(c) * tau * (-1)^s(c), tau per component making eps(first chord) = +1.
+    auto parity = [&](std::size_t c) { return first[c] % 2 == 0 ? 1 : -1; };
+    std::vector<int> tau(n, 0);
+    for (const Passage& p : word) {
+        const auto c = at(p.crossing);
+        auto& t = tau[at(colouring.component[c])];
+        if (t == 0)
+            t = colouring.kappa[c] * parity(c);
     }
     std::vector<std::int8_t> signs(n);
     for (std::size_t c = 0; c < n; ++c) {
-        const int eps = first[c] % 2 == 0 ? kappa[c] : -kappa[c];
+        const int eps = colouring.kappa[c] * tau[at(colouring.component[c])] * parity(c);
         signs[c] = static_cast<std::int8_t>(word[at(first[c])].over ? eps : -eps);
     }
     return signs;
+}
+
+std::vector<std::int8_t> realiseSigns(const std::vector<Passage>& word, std::int32_t crossings) {
+    return signsFromColouring(word, colourChords(word, crossings));
 }
 
 Diagram realise(const std::vector<Passage>& word, std::int32_t crossings) {

@@ -34,9 +34,26 @@
 
 namespace knotconv {
 
-// The signs of the crossings 0..crossings-1 of the one-component word `word` (every
-// crossing passed once over and once under), as described above.  Throws ConvertError
-// when no plane curve has the word, naming the condition that fails.
+// The colouring of (3) for a word, and the interlacement component of every chord.
+// Both depend only on which chords are interlaced, so they serve every word read from
+// another start or in the other direction along the same curve.
+struct Colouring {
+    std::vector<std::int8_t> kappa;      // per crossing, +1 or -1
+    std::vector<std::int32_t> component; // per crossing, numbered from 0
+};
+
+// The colouring of the one-component word `word` (every crossing 0..crossings-1 passed
+// once over and once under).  Throws ConvertError when no plane curve has the word,
+// naming the condition that fails.  O(n^3 / 64).
+Colouring colourChords(const std::vector<Passage>& word, std::int32_t crossings);
+
+// The signs of the crossings of `word`, a word with the interlacement that `colouring`
+// was made for, as described above: each component's first chord in `word` gets
+// eps = +1.  O(n).
+std::vector<std::int8_t> signsFromColouring(const std::vector<Passage>& word,
+                                            const Colouring& colouring);
+
+// Both in one.
 std::vector<std::int8_t> realiseSigns(const std::vector<Passage>& word, std::int32_t crossings);
 
 // The knot diagram of the word with the signs above, checked to be planar.

@@ -71,13 +71,8 @@ struct FittedWord {
     std::vector<Passage> word;
     bool exact = true;
 };
-std::optional<FittedWord> fitted(std::vector<Passage> word, const Diagram& d) {
-    std::vector<std::int8_t> realised;
-    try {
-        realised = realiseSigns(word, d.crossingCount());
-    } catch (const ConvertError&) {
-        return std::nullopt;
-    }
+FittedWord fitted(std::vector<Passage> word, const Diagram& d, const Colouring& colouring) {
+    const auto realised = signsFromColouring(word, colouring);
     FittedWord f{std::move(word), true};
     for (Passage& p : f.word) {
         if (realised[at(p.crossing)] != d.signs[at(p.crossing)]) {
@@ -110,6 +105,7 @@ std::vector<std::int64_t> dtEntries(const std::vector<Passage>& word) {
 // those with factors turned over.
 std::vector<std::int64_t> bestDT(const Diagram& d, Format f) {
     const auto& w = knotWord(d, f);
+    const Colouring colouring = colourChords(w, d.crossingCount());
     std::vector<std::int64_t> best;
     bool bestExact = false;
     auto key = [](const std::vector<std::int64_t>& e) {
@@ -123,18 +119,16 @@ std::vector<std::int64_t> bestDT(const Diagram& d, Format f) {
     };
     for (const bool reversed : {false, true}) {
         for (std::size_t start = 0; start < w.size(); ++start) {
-            const auto fit = fitted(turned(w, start, reversed), d);
-            if (!fit || (bestExact && !fit->exact))
+            const auto fit = fitted(turned(w, start, reversed), d, colouring);
+            if (bestExact && !fit.exact)
                 continue;
-            auto entries = dtEntries(fit->word);
-            if (best.empty() || fit->exact != bestExact || key(entries) < key(best)) {
+            auto entries = dtEntries(fit.word);
+            if (best.empty() || fit.exact != bestExact || key(entries) < key(best)) {
                 best = std::move(entries);
-                bestExact = fit->exact;
+                bestExact = fit.exact;
             }
         }
     }
-    if (best.empty())
-        throw std::logic_error("bestDT: a planar knot diagram without a DT code");
     return best;
 }
 
@@ -179,21 +173,18 @@ std::string classicalText(const std::vector<std::vector<Passage>>& components) {
 // code's own start with factors turned over.
 std::string writeClassical(const Diagram& d) {
     const auto& w = knotWord(d, Format::Classical);
+    const Colouring colouring = colourChords(w, d.crossingCount());
+    Diagram t = d;
+    t.components.front() = fitted(w, d, colouring).word;
     for (const bool reversed : {false, true}) {
         for (std::size_t start = 0; start < w.size(); ++start) {
-            auto fit = fitted(turned(w, start, reversed), d);
-            if (fit && fit->exact) {
-                Diagram t = d;
-                t.components.front() = std::move(fit->word);
+            auto fit = fitted(turned(w, start, reversed), d, colouring);
+            if (fit.exact) {
+                t.components.front() = std::move(fit.word);
                 return classicalText(numberedByTravel(t).components);
             }
         }
     }
-    auto fit = fitted(w, d);
-    if (!fit)
-        throw std::logic_error("writeClassical: a planar knot diagram without a Gauss word");
-    Diagram t = d;
-    t.components.front() = std::move(fit->word);
     return classicalText(numberedByTravel(t).components);
 }
 
