@@ -1,5 +1,6 @@
 // The program: command line, the loop over knot files and blocks, result writing,
 // checkpoints and the restart run.
+#include "poly/braid_choice.h"
 #include "poly/messages.h"
 #include "poly/program.h"
 #include "poly/restart.h"
@@ -163,7 +164,7 @@ void save_after_exhaustion(PolyState& s, PolyIo& io, std::ostream& out) {
 bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, CheckpointRequest* cp) {
     for (;;) {
         try {
-            if (evaluate_diagram(s, cp) == EvalOutcome::Finished) {
+            if (evaluate_chosen(s, Evaluator::Auto, cp) == EvalOutcome::Finished) {
                 return true;
             }
             if (io.save_restart(write_restart(s))) {

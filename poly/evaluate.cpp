@@ -3,6 +3,7 @@
 #include "poly/evaluate.h"
 
 #include "poly/knotfile.h"
+#include "poly/braid_choice.h"
 #include "poly/messages.h"
 #include "poly/results.h"
 
@@ -33,9 +34,9 @@ HPolynomial read_result(const PolyState& s) {
     return h;
 }
 
-HPolynomial evaluate_checked(PolyState& s, const EvaluateOptions& /*options*/) {
+HPolynomial evaluate_checked(PolyState& s, const EvaluateOptions& options) {
     begin_evaluation(s);
-    if (evaluate_diagram(s, nullptr) != EvalOutcome::Finished) {
+    if (evaluate_chosen(s, options.evaluator, nullptr) != EvalOutcome::Finished) {
         throw InternalError("evaluate: an evaluation without checkpoints stopped");
     }
     return read_result(s);
