@@ -2,6 +2,8 @@
 #   bin/                          the user programs (no test, fuzz or benchmark binary)
 #   lib/knottools/                the PARI/GP plug-ins and their loaders <plug-in>.gp,
 #                                 which name the library at its installed path
+#   lib/python3.X/dist-packages/  the Python module knottools (lib/python3/dist-packages
+#                                 under the prefix /usr)
 #   share/man/man1/               one page per program, made from its --help by help2man
 #   share/doc/knottools/          the READMEs, in the folders they link to each other from
 # The Jones library's package (headers, archive, CMake package, pkg-config file) is
