@@ -89,7 +89,13 @@ std::uint64_t hashweb(const std::uint8_t* k, std::size_t len) {
 template <class T> void growassign(std::vector<T>& v, std::size_t n) {
     if (n > v.capacity())
         v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
-    v.assign(n, T{});
+    if constexpr (std::is_trivially_copyable_v<T>) {
+        // Zeros by one memset; assign's fill loop is not inlined for every width.
+        v.clear();
+        v.resize(n);
+    } else {
+        v.assign(n, T{}); // GMP integers keep their limbs
+    }
 }
 
 // The coefficient widths of a generation of states.  Each crossing takes the narrowest
