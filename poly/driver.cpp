@@ -120,7 +120,7 @@ void write_record(PolyState& s, PolyIo& io, std::ostream& out) {
     record += text;
     append_or_fail(io, out, record);
     out << text;
-    s.branch_counts.fill(0);
+    std::fill(s.branch_counts.begin(), s.branch_counts.end(), 0);
 }
 
 void write_results(PolyState& s, PolyIo& io, std::ostream& out) {

@@ -2,8 +2,8 @@
 // the coefficient triangle into a sorted term list.
 #include "poly/evaluate.h"
 
-#include "poly/knotfile.h"
 #include "poly/braid_choice.h"
+#include "poly/knotfile.h"
 #include "poly/messages.h"
 #include "poly/results.h"
 
