@@ -50,6 +50,11 @@ struct Planar {
     }
 };
 
+// Half-edge 4x + s as an index.
+std::size_t half(int x, int s) {
+    return 4 * static_cast<std::size_t>(x) + static_cast<std::size_t>(s);
+}
+
 Planar planar_of(const Diagram& d) {
     Planar p;
     const auto n = static_cast<std::size_t>(d.ncross);
@@ -59,7 +64,7 @@ Planar planar_of(const Diagram& d) {
         p.pos[static_cast<std::size_t>(x)] = is_positive(d.code(x)) ? 1 : 0;
         for (int s = 0; s < 4; ++s) {
             const Link l = d.at(x, 2 * s);
-            p.far[static_cast<std::size_t>(4 * x + s)] = 4 * l.nb + ((l.slot & 6) >> 1);
+            p.far[half(x, s)] = 4 * l.nb + ((l.slot & 6) >> 1);
         }
     }
     return p;
@@ -131,8 +136,8 @@ Layout layout_of(const Planar& p) {
     }
     for (int x = 0; x < p.crossings(); ++x) {
         const int in = p.pos[static_cast<std::size_t>(x)] != 0 ? 1 : 2;
-        const int f1 = find(parent, L.face[static_cast<std::size_t>(4 * x + in)]);
-        const int f2 = find(parent, L.face[static_cast<std::size_t>(4 * x + ((in + 2) & 3))]);
+        const int f1 = find(parent, L.face[half(x, in)]);
+        const int f2 = find(parent, L.face[half(x, (in + 2) & 3)]);
         parent[static_cast<std::size_t>(f1)] = f2;
     }
     std::vector<int> number(static_cast<std::size_t>(L.faces), -1);
@@ -345,9 +350,8 @@ std::optional<BraidWord> read_braid(const Planar& p, const Layout& L) {
     while (!ready.empty()) {
         const int x = ready.back();
         ready.pop_back();
-        const int c1 = level[static_cast<std::size_t>(L.circle[static_cast<std::size_t>(4 * x)])];
-        const int c2 = level[static_cast<std::size_t>(
-            L.circle[static_cast<std::size_t>(4 * x + p.exit_bd(x))])];
+        const int c1 = level[static_cast<std::size_t>(L.circle[half(x, 0)])];
+        const int c2 = level[static_cast<std::size_t>(L.circle[half(x, p.exit_bd(x))])];
         if (c1 - c2 != 1 && c2 - c1 != 1) {
             return std::nullopt;
         }

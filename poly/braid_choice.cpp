@@ -18,7 +18,7 @@ namespace polycalc {
 namespace {
 
 // The braid path is not worth its set-up below this.
-constexpr double kSkeinAlwaysBelow = 1e-4;
+constexpr double kSkeinAlwaysBelow = 1e-3;
 // Nor beyond this much memory.
 constexpr double kMaxBraidBytes = 4e9;
 
@@ -69,7 +69,7 @@ std::optional<BraidWord> chosen_braid(const PolyState& s, Evaluator which) {
 } // namespace
 
 double skein_cost(const Diagram& d) {
-    return 2e-6 * std::pow(1.13, d.ncross);
+    return 1e-5 * std::pow(1.15, d.ncross);
 }
 
 EvalOutcome evaluate_chosen(PolyState& s, Evaluator which, CheckpointRequest* checkpoint) {

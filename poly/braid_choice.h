@@ -8,7 +8,7 @@
 namespace polycalc {
 
 // Rough seconds the skein tree takes on d (fitted to the figures in README.md: a few
-// microseconds for a census knot, growing by about 13 % per crossing on braids).
+// tens of microseconds for a census knot, growing by about 15 % per crossing on braids).
 double skein_cost(const Diagram& d);
 
 // Evaluates the current diagram of s as evaluate_diagram does, by the evaluator that

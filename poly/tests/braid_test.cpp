@@ -321,6 +321,7 @@ std::vector<int> random_word(std::mt19937& rng, int strands, int length) {
     std::bernoulli_distribution sign(0.5);
     for (;;) {
         std::vector<int> w;
+        w.reserve(static_cast<std::size_t>(length));
         for (int i = 0; i < length; ++i) {
             w.push_back(sign(rng) ? gen(rng) : -gen(rng));
         }
