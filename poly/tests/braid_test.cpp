@@ -6,6 +6,8 @@
 #include "poly/evaluate.h"
 #include "poly/hecke.h"
 #include "poly/knotfile.h"
+#include "poly/messages.h"
+#include "poly/program.h"
 #include "poly/tests/support.h"
 #include "testsupport/census.h"
 
@@ -372,6 +374,40 @@ TEST(Braid, RandomClosuresAgreeWithTheSkeinTree) {
     }
     EXPECT_GT(links, 8);
     EXPECT_GT(unbraided, 5);
+}
+
+// The driver takes the braid path on a 6-strand closure of 60 crossings (it asks for a
+// checkpoint once per generator, which the step counter sees), a checkpoint request
+// between two generators saves the diagram at its start, and the resumed run writes
+// exactly what the uninterrupted one writes.
+TEST(BraidPath, ACheckpointBetweenGeneratorsResumesToTheSameResults) {
+    std::mt19937 rng(5);
+    const std::string text =
+        "t\n" + polytest::braid_closure(6, random_word(rng, 6, 60)).knot_file_block + "\n";
+    polytest::MemoryIo plain_io;
+    plain_io.knot_files["k"] = text;
+    polytest::StepCheckpoint never(-1);
+    std::ostringstream plain_out;
+    ASSERT_EQ(polycalc::run_poly({"k"}, plain_io, plain_out, &never), 0);
+    EXPECT_EQ(never.steps(), 60);
+
+    polytest::MemoryIo io;
+    io.knot_files["k"] = text;
+    polytest::StepCheckpoint cp(30);
+    std::ostringstream out;
+    ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &cp), 0);
+    EXPECT_EQ(out.str(), polycalc::msg::kCheckpointWritten);
+    EXPECT_EQ(io.results, "");
+    ASSERT_TRUE(io.restart);
+
+    polytest::MemoryIo resumed;
+    resumed.restart = io.restart;
+    polytest::StepCheckpoint again(-1);
+    std::ostringstream resumed_out;
+    ASSERT_EQ(polycalc::run_poly({"-r"}, resumed, resumed_out, &again), 0);
+    EXPECT_EQ(again.steps(), 60); // the braid path again
+    EXPECT_EQ(resumed.results, plain_io.results);
+    EXPECT_EQ(resumed_out.str(), plain_out.str());
 }
 
 } // namespace
