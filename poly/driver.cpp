@@ -5,6 +5,7 @@
 #include "poly/program.h"
 #include "poly/restart.h"
 #include "poly/results.h"
+#include "poly/variables.h"
 
 #include <cerrno>
 #include <csignal>
@@ -116,7 +117,11 @@ void write_record(PolyState& s, PolyIo& io, std::ostream& out) {
         std::snprintf(buf, sizeof buf, "%d   ", static_cast<int>(lines.vals[i]));
         text += buf;
     }
-    text += "\n\n";
+    text += "\n";
+    if (s.table_variables) {
+        text += variable_lines(read_result(s));
+    }
+    text += "\n";
     record += text;
     append_or_fail(io, out, record);
     out << text;
@@ -332,7 +337,7 @@ int run(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, Che
 } // namespace
 
 int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out,
-             CheckpointRequest* cp, MoveOptions options, bool strict) {
+             CheckpointRequest* cp, MoveOptions options, bool strict, bool table_variables) {
     std::unique_ptr<PolyState> state;
     try {
         state = std::make_unique<PolyState>();
@@ -341,6 +346,7 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
         return 1;
     }
     state->options = options;
+    state->table_variables = table_variables;
     try {
         return run(args, io, out, cp, *state, strict);
     } catch (const std::bad_alloc&) {

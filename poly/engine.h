@@ -145,6 +145,7 @@ struct WorkerScratch {
 struct Policy {
     int ncomp = 1;
     MoveOptions options;
+    bool table_variables = false; // --variables: the lines of poly/variables.h in each record
 };
 
 // The whole state of one run.  A copy shares the store of the original.

@@ -14,8 +14,6 @@
 
 namespace polycalc {
 
-namespace {
-
 HPolynomial read_result(const PolyState& s) {
     if (s.mass >= kMaxMass) {
         throw LimitError("the coefficients may have left 128 bits");
@@ -33,6 +31,8 @@ HPolynomial read_result(const PolyState& s) {
     }
     return h;
 }
+
+namespace {
 
 HPolynomial evaluate_checked(PolyState& s, const EvaluateOptions& options) {
     begin_evaluation(s);

@@ -237,4 +237,11 @@ std::string jones_t_text(const HPolynomial& h) {
     return out;
 }
 
+std::string variable_lines(const HPolynomial& h) {
+    return "Jones t  : " + jones_t_text(h) +
+           "\nHOMFLY lm: " + homfly_text(h, HomflyVariables::ReginaLM) +
+           "\nHOMFLY az: " + homfly_text(h, HomflyVariables::ReginaAZ) +
+           "\nHOMFLY vz: " + homfly_text(h, HomflyVariables::TablesVZ) + "\n";
+}
+
 } // namespace polycalc

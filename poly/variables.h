@@ -85,4 +85,11 @@ std::vector<JonesTerm> jones_in_t(const HPolynomial& h);
 // The Jones polynomial of h in t, in the t-form above.
 std::string jones_t_text(const HPolynomial& h);
 
+// The lines poly --variables adds to a record, each with its line end:
+//     Jones t  : <jones_t_text>
+//     HOMFLY lm: <homfly_text, ReginaLM>
+//     HOMFLY az: <homfly_text, ReginaAZ>
+//     HOMFLY vz: <homfly_text, TablesVZ>
+std::string variable_lines(const HPolynomial& h);
+
 } // namespace polycalc

@@ -2,6 +2,7 @@
 // against Regina's homflyLM(), homflyAZ() and jones() on the census knots and on links,
 // against the census Jones column and a bracket state sum of braid closures, and the
 // KnotInfo variables through their Jones specialisation.
+#include "poly/program.h"
 #include "poly/tests/support.h"
 #include "poly/variables.h"
 #include "testsupport/census.h"
@@ -198,6 +199,36 @@ TEST(Variables, JonesOfBraidClosuresMatchesTheBracket) {
                   a_to_x(polytest::bracket_jones(link.pd, link.signs)));
         expect_vz_specialises_to_jones(h);
     }
+}
+
+// poly --variables on the whole census: every record is the record of the run without
+// the option (the same bytes) with the four lines of the census H-polynomial after its
+// vals line.
+TEST(Variables, RecordsOfTheOption) {
+    std::ifstream in(std::string(KNOT_DATA_DIR) + "/knots-upto-11.poly", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    std::string records[2];
+    for (const bool variables : {false, true}) {
+        polytest::MemoryIo io;
+        io.knot_files["census"] = all.str();
+        std::ostringstream out;
+        ASSERT_EQ(polycalc::run_poly({"census"}, io, out, nullptr, {}, false, variables), 0);
+        records[variables ? 1 : 0] = io.results;
+    }
+    std::string expected;
+    std::size_t row = 0;
+    std::istringstream plain(records[0]);
+    for (std::string line; std::getline(plain, line);) {
+        expected += line + "\n";
+        if (line.rfind("vals:", 0) == 0) {
+            ASSERT_LT(row, testsupport::census().size());
+            const testsupport::CensusRow& r = testsupport::census()[row++];
+            expected += polycalc::variable_lines(from_column(r.homfly_lm));
+        }
+    }
+    EXPECT_EQ(row, testsupport::census().size());
+    EXPECT_EQ(records[1], expected);
 }
 
 // The texts on hand-worked polynomials.  KnotInfo's 3_1 and 5_1 are (2v^2 - v^4) +
