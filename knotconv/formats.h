@@ -11,7 +11,7 @@
 // | classical       | 1 -2 3 -1 2 -3                               | yes  | knots   |
 // | classical-signs | 1 -2 3 -1 2 -3; + + +                        | yes  | yes     |
 // | oriented        | +<1 ->2 +<3 ->1 +<2 ->3                      | yes  | knots   |
-// | braid           | 1 1 1, {1,1,1}, 1,1,1                        | yes  | braids  |
+// | braid           | 1 1 1, {1,1,1}, 1,1,1                        | yes  | yes     |
 // | poly            | the crossing lines of a poly knot file       | no   | yes     |
 //
 // Links: pd, pdlist and braid hold them as they are; gauss writes the components one
@@ -25,7 +25,8 @@
 // number.  Regina's oriented form writes a passage as + (over) or - (under), < or > (the
 // other strand passes from the traveller's right to left, or left to right), and the
 // crossing number.  Braid generator i (i >= 1) crosses the strands at positions i and i+1
-// with a positive crossing, the strand moving from i to i+1 over; -i is its inverse.
+// with a positive crossing, the strand moving from i to i+1 over; -i is its inverse.  A
+// diagram not read as a braid word is written as poly's braid form of it (Vogel's moves).
 #pragma once
 
 #include <optional>
@@ -70,8 +71,8 @@ Format detectFormat(std::string_view text);
 
 // Writes d in the format f (no line end; the poly block has its lines joined by line
 // ends, the title line first when `title` is not empty, and no empty line after it).
-// Throws ConvertError when the format cannot hold d (a link in a knot format, a diagram
-// that was not read as a braid in the braid format).
+// Throws ConvertError when the format cannot hold d (a link in a knot format, more than
+// 26 crossings in the alphabetical DT code).
 std::string writeCode(const Diagram& d, Format f, std::string_view title = {});
 
 } // namespace knotconv

@@ -39,7 +39,7 @@ constexpr const char* helpText =
     "  classical-signs  1 -2 3 -1 2 -3; + + +      links: components joined by \" / \"\n"
     "  oriented         +<1 ->2 +<3 ->1 +<2 ->3    knots; Regina's orientedGauss\n"
     "  braid            1 1 1, {1,1,1}, 1,1,1      closure of a braid word (genuscalc);\n"
-    "                                              written only for a braid read as one\n"
+    "                                              a diagram through poly's braid form\n"
     "  poly             poly's crossing lines, a block per code (written only)\n"
     "\n"
     "Codes without crossing signs (dt, dtalpha, redukt, classical) are realised in the\n"

@@ -12,11 +12,14 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "knotconv/formats.h"
 #include "knotconv/realise.h"
+#include "poly/braid.h"
+#include "poly/knotfile.h"
 
 namespace knotconv {
 
@@ -253,6 +256,26 @@ std::string writePoly(const Diagram& d, std::string_view title) {
     return out;
 }
 
+// A braid word whose closure is d: the word it was read as, else poly's braid form
+// (the Seifert circles read off once Vogel's moves have nested them), found on d's
+// crossing lines.
+std::string writeBraid(const Diagram& d) {
+    if (!d.braid.empty())
+        return joined({d.braid.begin(), d.braid.end()}, " ");
+    polycalc::KnotFileReader reader(writePoly(d, {}) + "\n");
+    polycalc::Diagram lists;
+    std::string title;
+    std::ostringstream diagnostic;
+    int mbase = 0;
+    if (reader.next_block(lists, title).status != polycalc::BlockStatus::Block ||
+        polycalc::validate_knot(lists, mbase, diagnostic) != 0)
+        throw ConvertError("poly does not take the diagram's crossing lines: " + diagnostic.str());
+    const auto braid = polycalc::braid_form(lists);
+    if (!braid)
+        throw ConvertError("Vogel's moves found no braid form of the diagram");
+    return joined({braid->word.begin(), braid->word.end()}, " ");
+}
+
 } // namespace
 
 const char* formatName(Format f) {
@@ -308,10 +331,7 @@ std::string writeCode(const Diagram& d, Format f, std::string_view title) {
     case Format::Oriented:
         return writeOriented(d);
     case Format::Braid:
-        if (d.braid.empty())
-            throw ConvertError("a braid word is written only for a code read as a braid word "
-                               "(a diagram is not turned into a braid)");
-        return joined({d.braid.begin(), d.braid.end()}, " ");
+        return writeBraid(d);
     case Format::Poly:
         return writePoly(d, title);
     }

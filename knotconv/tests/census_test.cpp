@@ -70,13 +70,16 @@ TEST_P(EveryFormat, RoundTripsTheCensus) {
     for (const auto& row : testsupport::census()) {
         SCOPED_TRACE(row.name);
         const std::string text = writeCode(readCode(row.pd, Format::PD), f);
-        // A classical Gauss code always reads as a braid word too.
+        // A classical Gauss code always reads as a braid word too.  (A braid word is
+        // poly's braid form, a diagram of its own with the same knot.)
         if (f == Format::Classical)
             EXPECT_THROW(detectFormat(text), ConvertError);
         else
             EXPECT_EQ(detectFormat(text), f);
         const Diagram back = readCode(text, f);
-        EXPECT_EQ(back.crossingCount(), row.crossings);
+        if (f != Format::Braid) {
+            EXPECT_EQ(back.crossingCount(), row.crossings);
+        }
         EXPECT_EQ(jonesOf(back), row.jones_a);
         EXPECT_EQ(writeCode(back, f), text);
     }
@@ -85,7 +88,7 @@ TEST_P(EveryFormat, RoundTripsTheCensus) {
 INSTANTIATE_TEST_SUITE_P(Census, EveryFormat,
                          ::testing::Values(Format::PD, Format::PDList, Format::DT, Format::DTAlpha,
                                            Format::Redukt, Format::Gauss, Format::Classical,
-                                           Format::ClassicalSigns, Format::Oriented),
+                                           Format::ClassicalSigns, Format::Oriented, Format::Braid),
                          [](const auto& info) {
                              std::string name = formatName(info.param);
                              std::erase(name, '-');

@@ -41,7 +41,7 @@ TEST(RandomDT, RealisedCodesRoundTripInEveryFormat) {
         ++realised;
         const std::string jones = jonesOf(d);
         for (const Format f : allFormats()) {
-            if (f == Format::Poly || f == Format::Braid)
+            if (f == Format::Poly)
                 continue;
             SCOPED_TRACE(formatName(f));
             const std::string text = writeCode(d, f);

@@ -99,8 +99,6 @@ bool holds(const Diagram& d, Format f) {
     case Format::Classical:
     case Format::Oriented:
         return d.components.size() == 1;
-    case Format::Braid:
-        return !d.braid.empty();
     default:
         return f != Format::Poly;
     }

@@ -169,7 +169,6 @@ TEST(Spellings, WritersRefuseWhatTheirFormatCannotHold) {
         {&hopf, Format::DT, "the dt format holds knots, and this is a link of 2 components"},
         {&hopf, Format::Oriented, "holds knots"},
         {&hopf, Format::Classical, "holds knots"},
-        {&trefoil, Format::Braid, "a braid word is written only for a code read as a braid"},
     };
     for (const auto& [d, f, message] : cases) {
         SCOPED_TRACE(formatName(f));
@@ -188,6 +187,8 @@ TEST(Spellings, WritersRefuseWhatTheirFormatCannotHold) {
     EXPECT_EQ(writeCode(big, Format::DT), dt27);
     EXPECT_THROW(writeCode(big, Format::DTAlpha), ConvertError);
     EXPECT_EQ(writeCode(hopf, Format::Braid), "1 1");
+    // A closed braid's diagram is read as it stands.
+    EXPECT_EQ(writeCode(trefoil, Format::Braid), "1 1 1");
 }
 
 } // namespace
