@@ -381,9 +381,10 @@ void flush_frames(PolyState& s) {
         }
         std::vector<std::uint8_t> rewritten;
         rewritten.reserve(s.stack.size() - fr.base);
-        for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-            decode_pending(s.stack, *e, s.scratch);
-            push_pending(rewritten, s.scratch, compose(e->trailer));
+        std::reverse(entries.begin(), entries.end()); // bottom first
+        for (const PendingEntry& e : entries) {
+            decode_pending(s.stack, e, s.scratch);
+            push_pending(rewritten, s.scratch, compose(e.trailer));
         }
         const Pending current =
             compose(Pending{s.l_exp, s.m_sign, s.unknots, s.pos_clasps, s.neg_clasps});
