@@ -2,6 +2,8 @@
 #   bin/                          the user programs (no test, fuzz or benchmark binary)
 #   lib/knottools/                the PARI/GP plug-ins and their loaders <plug-in>.gp,
 #                                 which name the library at its installed path
+#   lib/python3.X/dist-packages/  the Python module knottools (lib/python3/dist-packages
+#                                 under the prefix /usr)
 #   share/man/man1/               one page per program, made from its --help by help2man
 #   share/doc/knottools/          the READMEs, in the folders they link to each other from
 # The Jones library's package (headers, archive, CMake package, pkg-config file) is
@@ -17,7 +19,8 @@ set(KNOT_INSTALLED_PROGRAMS
     "redukt|simplify DT codes of knot diagrams"
     "reduktlink|the knot diagram reducer as the link function fReduktML"
     "mlhost|host for link programs such as reduktlink"
-    "poly|two-variable skein (H-)polynomial of knot files")
+    "poly|two-variable skein (H-)polynomial of knot files"
+    "knotconv|convert knot and link codes between PD, DT, Gauss and braid notations")
 
 option(KNOT_MAN_PAGES "Make the man pages from each program's --help (needs help2man)" ON)
 if(KNOT_MAN_PAGES)
@@ -69,11 +72,18 @@ foreach(plugin IN ITEMS cplxshrink prettygrid)
     COMPONENT plugins)
 endforeach()
 
+# The Python module, where Debian's python3 finds it under the prefix (the folder,
+# KNOT_PYTHON_DIR, is chosen in python/CMakeLists.txt); it finds libcplxshrink.so in
+# lib/knottools through its run path.
+if(TARGET knottools)
+  install(TARGETS knottools LIBRARY DESTINATION ${KNOT_PYTHON_DIR} COMPONENT python)
+endif()
+
 # The documents, each in its folder (the READMEs link to each other by relative paths).
 set(KNOT_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/knottools)
 install(FILES README.md CONTRIBUTING.md DESTINATION ${KNOT_DOC_DIR} COMPONENT programs)
 foreach(dir IN ITEMS data genuscalc reducer reducer/reduktlink poly jones plugins/cplxshrink
-                     plugins/prettygrid examples/scale-out)
+                     plugins/prettygrid examples/scale-out python knotconv)
   file(GLOB readmes ${CMAKE_SOURCE_DIR}/${dir}/README*.md)
   if(readmes)
     install(FILES ${readmes} DESTINATION ${KNOT_DOC_DIR}/${dir} COMPONENT programs)
@@ -106,5 +116,5 @@ if(TARGET pdjones AND TARGET cplxshrink AND TARGET prettygrid AND KNOT_MAN_PAGES
   add_test(NAME install.tree
            COMMAND ${CMAKE_SOURCE_DIR}/cmake/tests/install/run.sh ${CMAKE_BINARY_DIR} ${GP_PROGRAM})
   set_tests_properties(install.tree PROPERTIES TIMEOUT 120
-                       ENVIRONMENT "CXX=${CMAKE_CXX_COMPILER};KNOT_GP_PRELOAD=${gp_preload}")
+                       ENVIRONMENT "CXX=${CMAKE_CXX_COMPILER};KNOT_GP_PRELOAD=${gp_preload};KNOT_PYTHON=$<$<TARGET_EXISTS:knottools>:${Python_EXECUTABLE}>")
 endif()

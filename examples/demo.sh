@@ -5,7 +5,7 @@ set -u
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for tool in pdjones cabling genuscalc redukt reduktlink poly cplxshrink prettygrid; do
+for tool in pdjones cabling genuscalc redukt reduktlink poly knotconv cplxshrink prettygrid; do
   script="$here/$tool/demo.sh"
   [ -x "$script" ] || continue
   echo "=================== $tool"

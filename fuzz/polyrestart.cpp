@@ -23,7 +23,7 @@ using fuzzing::fuzzcheck;
 
 namespace {
 
-constexpr std::size_t tailBytes = 4 * polycalc::kMaxCrossings + 4 * polycalc::kTriangleEntries;
+constexpr std::size_t tailBytes = 4 * polycalc::kCompactCrossings + 4 * polycalc::kTriangleEntries;
 constexpr long maxSteps = 1000;
 
 std::vector<std::uint8_t> makeFile(const std::uint8_t* data, std::size_t size) {
@@ -42,10 +42,10 @@ std::vector<std::uint8_t> makeFile(const std::uint8_t* data, std::size_t size) {
 // The leaf factor delta^u F+^p F-^q of a diagram costs time quadratic in u+p+q per
 // factor, and the restart file does not bound these counters (one byte each, for
 // the current diagram and every stack entry).  A genuine evaluation never exceeds
-// 2 x kMaxCrossings; runs on files beyond that are left out, since one such leaf
+// 2 x kCompactCrossings; runs on files beyond that are left out, since one such leaf
 // takes seconds (see the fuzz README).
 bool boundedFactors(const std::vector<std::uint8_t>& file) {
-    constexpr int bound = 2 * polycalc::kMaxCrossings;
+    constexpr int bound = 2 * polycalc::kCompactCrossings;
     polycalc::PolyState s;
     if (!polycalc::read_restart(s, file))
         return true;

@@ -35,7 +35,9 @@
 //
 // Widths.  Each crossing sums in 32, 64 or 128 bits, the narrowest that a bound on its
 // sums proves enough; past 128 bits the sums are checked, and when a coefficient itself
-// does not fit, that crossing is summed again in GMP integers, as is every later one.
+// does not fit, that crossing is summed again in fixed multi-limb integers of 192 to 512
+// bits (bracketlimbs.h), again the narrowest the bound allows, and every later one too;
+// past 512 bits the sum goes on in GMP integers.
 //
 // Merging.  New webs are found in an open-addressing hash table of state indices;
 // states are numbered in order of first appearance, so the output never depends on
@@ -47,11 +49,13 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 #include <gmpxx.h>
 #include <unistd.h>
 
+#include "jones/bracketlimbs.h"
 #include "jones/errors.h"
 #include "jones/order.h"
 
@@ -85,14 +89,57 @@ std::uint64_t hashweb(const std::uint8_t* k, std::size_t len) {
 template <class T> void growassign(std::vector<T>& v, std::size_t n) {
     if (n > v.capacity())
         v.reserve(std::max(n, v.capacity() + v.capacity() / 2));
-    v.assign(n, T{});
+    if constexpr (std::is_trivially_copyable_v<T>) {
+        // Zeros by one memset; assign's fill loop is not inlined for every width.
+        v.clear();
+        v.resize(n);
+    } else {
+        v.assign(n, T{}); // GMP integers keep their limbs
+    }
 }
 
 // The coefficient widths of a generation of states.  Each crossing takes the narrowest
 // that a bound proves wide enough (see `absorb`): most sums never leave 32 bits, random
-// braids of a few hundred crossings need 128, and past that the sum goes on in GMP
+// braids of a few hundred crossings need 128, long closures on many strands some hundred
+// bits more (L192 to L512: 3 to 8 limbs of 64 bits), and past 512 bits the sum goes on in GMP
 // integers (Big) to the end.
-enum class Width { W32, W64, W128, Big };
+enum class Width { W32, W64, W128, L192, L256, L320, L384, L448, L512, Big };
+
+using I192 = Limbs<3>;
+using I256 = Limbs<4>;
+using I320 = Limbs<5>;
+using I384 = Limbs<6>;
+using I448 = Limbs<7>;
+using I512 = Limbs<8>;
+
+constexpr bool islimbs(Width w) {
+    return w == Width::L192 || w == Width::L256 || w == Width::L320 || w == Width::L384 ||
+           w == Width::L448 || w == Width::L512;
+}
+
+// The narrowest multi-limb width that holds magnitudes below 2^bits, Big when none does.
+constexpr Width limbwidth(std::size_t bits) {
+    constexpr Width widths[] = {Width::L192, Width::L256, Width::L320,
+                                Width::L384, Width::L448, Width::L512};
+    for (std::size_t limbs = 3; limbs <= 8; ++limbs)
+        if (bits <= 64 * limbs - 1)
+            return widths[limbs - 3];
+    return Width::Big;
+}
+
+std::size_t bitlength128(unsigned __int128 x) {
+    const auto high = static_cast<std::uint64_t>(x >> 64), low = static_cast<std::uint64_t>(x);
+    if (high != 0)
+        return 128 - static_cast<std::size_t>(__builtin_clzll(high));
+    return low != 0 ? 64 - static_cast<std::size_t>(__builtin_clzll(low)) : 0;
+}
+
+template <class T> bool iszerocoef(const T& c) {
+    if constexpr (IsLimbs<T>::value)
+        return iszerolimbs(c);
+    else
+        return c == 0;
+}
 
 // c as a GMP integer (mpz has no 128-bit setter: two 64-bit halves).
 void setbig(mpz_class& z, __int128 c) {
@@ -120,10 +167,22 @@ bool fits128(const mpz_class& z, __int128& c) {
 
 constexpr unsigned __int128 max128 = ~static_cast<unsigned __int128>(0) >> 1;
 
+// The pools of the widths past 128 bits, made only for a sum that needs one: the states
+// of a generation move twice per crossing, and most sums never leave 128 bits.
+struct WidePools {
+    std::vector<I192> p192;
+    std::vector<I256> p256;
+    std::vector<I320> p320;
+    std::vector<I384> p384;
+    std::vector<I448> p448;
+    std::vector<I512> p512;
+    std::vector<mpz_class> pbig;
+};
+
 // The states after some number of crossings.  State s has its web at
 // webs[s*open .. s*open+open) and coefficients pool[off[s] .. off[s]+len[s]) standing for
 // the exponents lo[s], lo[s]+4, ...; len 0 is the zero coefficient.  The pool is the one
-// of p32, p64, p128 that `width` names.
+// of p32, p64, p128 or the wide pools that `width` names.
 struct States {
     std::int32_t open = 0;
     std::size_t count = 0;
@@ -135,9 +194,10 @@ struct States {
     std::vector<std::int32_t> p32;
     std::vector<std::int64_t> p64;
     std::vector<__int128> p128;
-    std::vector<mpz_class> pbig;
-    unsigned __int128 largest = 1; // the largest |coefficient| in the pool (fixed widths)
-    std::size_t biglimbs = 0;      // the most limbs of a coefficient in pbig
+    std::unique_ptr<WidePools> wide; // null until a width past 128 bits is used
+    unsigned __int128 largest = 1;   // the largest |coefficient| in the pool (up to 128 bits)
+    std::size_t largestbits = 1;     // every |coefficient| <= 2^largestbits (multi-limb widths)
+    std::size_t biglimbs = 0;        // the most limbs of a coefficient in pbig
 
     template <class T> std::vector<T>& pool() {
         if constexpr (std::is_same_v<T, std::int32_t>)
@@ -147,13 +207,39 @@ struct States {
         else if constexpr (std::is_same_v<T, __int128>)
             return p128;
         else
-            return pbig;
+            return widepool<T>();
+    }
+
+    template <class T> std::vector<T>& widepool() {
+        if (!wide)
+            wide = std::make_unique<WidePools>();
+        if constexpr (std::is_same_v<T, I192>)
+            return wide->p192;
+        else if constexpr (std::is_same_v<T, I256>)
+            return wide->p256;
+        else if constexpr (std::is_same_v<T, I320>)
+            return wide->p320;
+        else if constexpr (std::is_same_v<T, I384>)
+            return wide->p384;
+        else if constexpr (std::is_same_v<T, I448>)
+            return wide->p448;
+        else if constexpr (std::is_same_v<T, I512>)
+            return wide->p512;
+        else
+            return wide->pbig;
     }
 
     std::size_t poolbytes() const {
-        return p32.capacity() * sizeof(std::int32_t) + p64.capacity() * sizeof(std::int64_t) +
-               p128.capacity() * sizeof(__int128) +
-               pbig.capacity() * (sizeof(mpz_class) + (biglimbs + 1) * sizeof(mp_limb_t));
+        std::size_t bytes = p32.capacity() * sizeof(std::int32_t) +
+                            p64.capacity() * sizeof(std::int64_t) +
+                            p128.capacity() * sizeof(__int128);
+        if (wide)
+            bytes +=
+                wide->p192.capacity() * sizeof(I192) + wide->p256.capacity() * sizeof(I256) +
+                wide->p320.capacity() * sizeof(I320) + wide->p384.capacity() * sizeof(I384) +
+                wide->p448.capacity() * sizeof(I448) + wide->p512.capacity() * sizeof(I512) +
+                wide->pbig.capacity() * (sizeof(mpz_class) + (biglimbs + 1) * sizeof(mp_limb_t));
+        return bytes;
     }
 
     // Releases the pools of every width but w.
@@ -164,8 +250,25 @@ struct States {
             std::vector<std::int64_t>().swap(p64);
         if (w != Width::W128)
             std::vector<__int128>().swap(p128);
+        if (!islimbs(w) && w != Width::Big) {
+            wide.reset();
+            return;
+        }
+        WidePools& p = *(wide ? wide : (wide = std::make_unique<WidePools>()));
+        if (w != Width::L192)
+            std::vector<I192>().swap(p.p192);
+        if (w != Width::L256)
+            std::vector<I256>().swap(p.p256);
+        if (w != Width::L320)
+            std::vector<I320>().swap(p.p320);
+        if (w != Width::L384)
+            std::vector<I384>().swap(p.p384);
+        if (w != Width::L448)
+            std::vector<I448>().swap(p.p448);
+        if (w != Width::L512)
+            std::vector<I512>().swap(p.p512);
         if (w != Width::Big)
-            std::vector<mpz_class>().swap(pbig);
+            std::vector<mpz_class>().swap(p.pbig);
     }
 };
 
@@ -213,17 +316,15 @@ inline std::int32_t walk(std::int32_t s, const std::int32_t* sm, const Step& st,
     }
 }
 
-// The new web of state `web` under the smoothing sm, written to out; returns the number
-// of loops closed.
-inline std::int32_t smooth(const std::uint8_t* web, const std::int32_t* sm, const Step& st,
-                           std::uint8_t* out) {
+// The part of a new web under the smoothing sm that meets the crossing: the kept ends in
+// `touch` (joined to a slot), the crossing's new ends; returns the loops closed.
+inline std::int32_t finishsmooth(const std::uint8_t* web, const std::int32_t* sm, const Step& st,
+                                 std::span<const std::int32_t> touch, std::uint8_t* out) {
     unsigned visited = 0;
-    for (std::int32_t p : st.kept) {
+    for (std::int32_t p : touch) {
         const std::int32_t q = web[p];
         const std::int32_t np = st.oldnew[static_cast<std::size_t>(p)];
-        if (st.oldnew[static_cast<std::size_t>(q)] >= 0) {
-            out[np] = static_cast<std::uint8_t>(st.oldnew[static_cast<std::size_t>(q)]);
-        } else if (!(visited & (1U << st.slotofold[static_cast<std::size_t>(q)]))) {
+        if (!(visited & (1U << st.slotofold[static_cast<std::size_t>(q)]))) {
             const std::int32_t e =
                 walk(st.slotofold[static_cast<std::size_t>(q)], sm, st, web, visited);
             out[np] = static_cast<std::uint8_t>(e);
@@ -243,6 +344,28 @@ inline std::int32_t smooth(const std::uint8_t* web, const std::int32_t* sm, cons
             ++loops;
         }
     return loops;
+}
+
+// The new webs of state `web` under both smoothings, written to outA and outB; sets the
+// loops each closes.  The old ends joined to each other are renumbered once for both, as
+// they do not meet the crossing; the (at most four) kept ends joined to one of its slots,
+// the crossing's new ends and its loops are then walked for each smoothing.
+inline void smoothboth(const std::uint8_t* web, const Step& st, std::uint8_t* outA,
+                       std::uint8_t* outB, std::int32_t& loopsA, std::int32_t& loopsB) {
+    std::int32_t touch[4];
+    std::size_t touching = 0;
+    for (std::int32_t p : st.kept) {
+        const std::int32_t q = st.oldnew[static_cast<std::size_t>(web[p])];
+        const std::int32_t np = st.oldnew[static_cast<std::size_t>(p)];
+        if (q >= 0) {
+            outA[np] = static_cast<std::uint8_t>(q);
+            outB[np] = static_cast<std::uint8_t>(q);
+        } else {
+            touch[touching++] = p;
+        }
+    }
+    loopsA = finishsmooth(web, smA, st, std::span<const std::int32_t>(touch, touching), outA);
+    loopsB = finishsmooth(web, smB, st, std::span<const std::int32_t>(touch, touching), outB);
 }
 
 // Open-addressing set of webs.  An entry is the high 32 bits of the web's hash (where its
@@ -312,6 +435,34 @@ class WebTable {
     }
 };
 
+template <class T> struct Tag { using type = T; };
+
+// Calls f(Tag<T>{}) with T the coefficient type of width w.
+template <class F> void forwidth(Width w, F&& f) {
+    switch (w) {
+    case Width::W32:
+        return f(Tag<std::int32_t>{});
+    case Width::W64:
+        return f(Tag<std::int64_t>{});
+    case Width::W128:
+        return f(Tag<__int128>{});
+    case Width::L192:
+        return f(Tag<I192>{});
+    case Width::L256:
+        return f(Tag<I256>{});
+    case Width::L320:
+        return f(Tag<I320>{});
+    case Width::L384:
+        return f(Tag<I384>{});
+    case Width::L448:
+        return f(Tag<I448>{});
+    case Width::L512:
+        return f(Tag<I512>{});
+    case Width::Big:
+        return f(Tag<mpz_class>{});
+    }
+}
+
 // Everything one run of the sum needs, sized once and reused from crossing to crossing.
 struct StateSum {
     States cur, next;
@@ -348,8 +499,12 @@ struct StateSum {
     std::size_t placewindows();
     CoefficientWidth choosewidth() const;
     void sumcontributions(CoefficientWidth width, std::size_t total);
+    std::size_t needbits() const;
+    void sumwide(std::size_t total);
+    void sumlimbs(Width width, std::size_t total);
     void sumbig(std::size_t total);
     template <class In, class Out, bool Checked> void addcontributions();
+    template <class In, class Out> void addlimbcontributions();
     template <class In> void addbigcontributions();
     template <class Out> void sumandtrim(bool checked);
 };
@@ -498,10 +653,54 @@ template <class In, class Out, bool Checked> void StateSum::addcontributions() {
                 throw Overflow{};
 }
 
+// Pass 2 proper in multi-limb integers: every contribution A^(+-1) delta^l c of an old
+// state (coefficients In, each widened or narrowed to Out once) added into its new state.
+// The width was chosen so that no sum wraps.
+template <class In, class Out> void StateSum::addlimbcontributions() {
+    constexpr std::size_t limbs = IsLimbs<Out>::limbs;
+    Out* const base = next.pool<Out>().data();
+    for (std::size_t s = 0; s < cur.count; ++s) {
+        const In* __restrict src = cur.pool<In>().data() + cur.off[s];
+        const std::size_t n = cur.len[s];
+        for (std::size_t k = 0; k < 2 && n > 0; ++k) {
+            const std::uint32_t t = target[2 * s + k];
+            const std::int32_t l = loops[2 * s + k];
+            const std::int32_t first = cur.lo[s] + (k == 0 ? 1 : -1) - 2 * l;
+            Out* __restrict dst =
+                base + next.off[t] + static_cast<std::size_t>((first - next.lo[t]) / 4);
+            switch (l) {
+            case 0:
+                for (std::size_t j = 0; j < n; ++j)
+                    addlimbs(dst[j], tolimbs<limbs>(src[j]));
+                break;
+            case 1:
+                for (std::size_t j = 0; j < n; ++j) {
+                    const Out v = tolimbs<limbs>(src[j]);
+                    sublimbs(dst[j], v);
+                    sublimbs(dst[j + 1], v);
+                }
+                break;
+            case 2:
+                for (std::size_t j = 0; j < n; ++j) {
+                    const Out v = tolimbs<limbs>(src[j]);
+                    addlimbs(dst[j], v);
+                    addlimbs(dst[j + 1], v);
+                    addlimbs(dst[j + 1], v);
+                    addlimbs(dst[j + 2], v);
+                }
+                break;
+            default:
+                throw InternalError("bracket2: " + std::to_string(l) +
+                                    " loops closed at one crossing");
+            }
+        }
+    }
+}
+
 // Pass 2 proper in GMP integers: every contribution A^(+-1) delta^l c of an old state
 // (coefficients In, converted one at a time when fixed-width) added into its new state.
 template <class In> void StateSum::addbigcontributions() {
-    mpz_class* const base = next.pbig.data();
+    mpz_class* const base = next.pool<mpz_class>().data();
     mpz_class held;
     for (std::size_t s = 0; s < cur.count; ++s) {
         const In* src = cur.pool<In>().data() + cur.off[s];
@@ -547,24 +746,25 @@ template <class In> void StateSum::addbigcontributions() {
 template <class Out> void StateSum::sumandtrim(bool checked) {
     std::vector<Out>& pool = next.pool<Out>();
     if constexpr (std::is_same_v<Out, mpz_class>) {
-        switch (cur.width) {
-        case Width::W32:
-            addbigcontributions<std::int32_t>();
-            break;
-        case Width::W64:
-            addbigcontributions<std::int64_t>();
-            break;
-        case Width::W128:
-            addbigcontributions<__int128>();
-            break;
-        case Width::Big:
-            addbigcontributions<mpz_class>();
-            break;
-        }
+        forwidth(cur.width, [&](auto in) { addbigcontributions<typename decltype(in)::type>(); });
         next.biglimbs = 0;
         for (const mpz_class& v : pool)
             next.biglimbs = std::max(next.biglimbs, mpz_size(v.get_mpz_t()));
         next.largest = max128;
+        next.largestbits = 64 * next.biglimbs;
+    } else if constexpr (IsLimbs<Out>::value) {
+        forwidth(cur.width, [&](auto in) {
+            using In = typename decltype(in)::type;
+            if constexpr (std::is_same_v<In, mpz_class>)
+                throw InternalError("bracket2: big coefficients summed into fixed limbs");
+            else
+                addlimbcontributions<In, Out>();
+        });
+        Out acc{};
+        for (const Out& v : pool)
+            foldmagnitude(acc, v);
+        next.largest = max128;
+        next.largestbits = bitlength(acc);
     } else {
         switch (cur.width) {
         case Width::W32:
@@ -579,8 +779,8 @@ template <class Out> void StateSum::sumandtrim(bool checked) {
             checked ? addcontributions<__int128, Out, true>()
                     : addcontributions<__int128, Out, false>();
             break;
-        case Width::Big:
-            throw InternalError("bracket2: big coefficients summed into a fixed width");
+        default:
+            throw InternalError("bracket2: wide coefficients summed into a fixed width");
         }
         // The extremes in the pool's own type (a vector loop), then the larger magnitude.
         Out low = 0, high = 0;
@@ -590,13 +790,14 @@ template <class Out> void StateSum::sumandtrim(bool checked) {
         }
         next.largest =
             std::max(-static_cast<unsigned __int128>(low), static_cast<unsigned __int128>(high));
+        next.largestbits = bitlength128(next.largest);
     }
     for (std::size_t t = 0; t < next.count; ++t) {
         const Out* c = pool.data() + next.off[t];
         std::uint32_t a = 0, b = next.len[t];
-        while (a < b && c[a] == 0)
+        while (a < b && iszerocoef(c[a]))
             ++a;
-        while (b > a && c[b - 1] == 0)
+        while (b > a && iszerocoef(c[b - 1]))
             --b;
         next.off[t] += a;
         next.lo[t] += 4 * static_cast<std::int32_t>(a);
@@ -654,14 +855,15 @@ void StateSum::smoothbatch(std::size_t s0, std::size_t s1, bool last) {
     const std::size_t len = static_cast<std::size_t>(step.newopen);
     for (std::size_t s = s0; s < s1; ++s) {
         const std::uint8_t* web = cur.webs.data() + s * static_cast<std::size_t>(cur.open);
+        const std::size_t b = 2 * (s - s0);
+        std::int32_t l[2];
+        smoothboth(web, step, fresh.data() + b * len, fresh.data() + (b + 1) * len, l[0], l[1]);
         for (std::size_t k = 0; k < 2; ++k) {
-            const std::size_t b = 2 * (s - s0) + k;
-            std::int32_t l = smooth(web, k == 0 ? smA : smB, step, fresh.data() + b * len);
             if (last)
-                --l; // the last circle is the one a single loop's bracket divides out
-            loops[2 * s + k] = static_cast<std::uint8_t>(l);
-            freshhash[b] = hashweb(fresh.data() + b * len, len);
-            table.prefetch(freshhash[b]);
+                --l[k]; // the last circle is the one a single loop's bracket divides out
+            loops[2 * s + k] = static_cast<std::uint8_t>(l[k]);
+            freshhash[b + k] = hashweb(fresh.data() + (b + k) * len, len);
+            table.prefetch(freshhash[b + k]);
         }
     }
 }
@@ -730,12 +932,16 @@ std::size_t StateSum::placewindows() {
 // Every coefficient of a contribution is at most 4 times the largest old one
 // (delta^2 = A^-4 + 2 + A^4 adds three shifted copies, weights 1, 2, 1), and a new
 // coefficient sums at most fanin contributions: the narrowest width that holds
-// fanin * 4 * largest needs no checks.  Beyond 128 bits every sum is checked, and only
-// a coefficient that itself passes 128 bits sends the crossing to GMP (see
-// sumcontributions); once there, the sum stays there.
+// fanin * 4 * largest needs no checks.  Beyond 128 bits the sums are checked while the
+// largest old coefficient leaves room (its bits at most checkedbits), and only a
+// coefficient that itself passes 128 bits sends the crossing to the multi-limb widths
+// (see sumcontributions); once there, the sum stays in them, each crossing in the
+// narrowest that needbits allows, or in GMP past 512 bits, and once in GMP it stays there.
 StateSum::CoefficientWidth StateSum::choosewidth() const {
     if (cur.width == Width::Big)
         return {Width::Big, false};
+    if (islimbs(cur.width))
+        return {limbwidth(needbits()), false};
     unsigned __int128 bound = 0;
     const bool fits = !__builtin_mul_overflow(
         cur.largest, 4 * static_cast<unsigned __int128>(std::max(maxfanin, 1U)), &bound);
@@ -744,7 +950,18 @@ StateSum::CoefficientWidth StateSum::choosewidth() const {
         w = Width::W32;
     else if (fits && bound <= static_cast<unsigned __int128>(INT64_MAX))
         w = Width::W64;
-    return {w, !fits || bound > max128};
+    const bool checked = !fits || bound > max128;
+    // A checked sum whose old coefficients already fill 128 bits would only overflow.
+    constexpr std::size_t checkedbits = 120;
+    if (checked && cur.largestbits > checkedbits)
+        return {limbwidth(needbits()), false};
+    return {w, checked};
+}
+
+// Every new coefficient, and every partial sum of one, has a magnitude below
+// 2^needbits(): at most fanin contributions of at most 4 * 2^largestbits each.
+std::size_t StateSum::needbits() const {
+    return cur.largestbits + 2 + bitlength128(std::max(maxfanin, 1U));
 }
 
 // Pass 2: the pool of the chosen width sized for `total` coefficients (under the memory
@@ -781,14 +998,54 @@ void StateSum::sumcontributions(CoefficientWidth width, std::size_t total) {
             prepare(next.p128);
             sumandtrim<__int128>(checked);
         } catch (const Overflow&) {
-            // A coefficient passes 128 bits: this crossing again, and the rest, in GMP.
-            sumbig(total);
+            // A coefficient passes 128 bits: this crossing again, and the rest, wider.
+            sumwide(total);
         }
+        break;
+    case Width::L192:
+    case Width::L256:
+    case Width::L320:
+    case Width::L384:
+    case Width::L448:
+    case Width::L512:
+        sumlimbs(width.width, total);
         break;
     case Width::Big:
         sumbig(total);
         break;
     }
+}
+
+// Pass 2 again after a checked 128-bit sum overflowed: in the narrowest multi-limb width
+// the bound allows, or in GMP integers.
+void StateSum::sumwide(std::size_t total) {
+    const Width w = limbwidth(needbits());
+    if (w == Width::Big)
+        sumbig(total);
+    else
+        sumlimbs(w, total);
+}
+
+// Pass 2 in multi-limb integers: the pool of width w sized for `total` coefficients under
+// the memory check, then every contribution summed into it.
+__attribute__((noinline)) void StateSum::sumlimbs(Width w, std::size_t total) {
+    next.keeponly(w);
+    next.width = w;
+    std::vector<std::int64_t>().swap(wraps);
+    forwidth(w, [this, total](auto tag) {
+        using T = typename decltype(tag)::type;
+        if constexpr (IsLimbs<T>::value) {
+            std::vector<T>& pool = next.pool<T>();
+            const std::size_t want =
+                total > pool.capacity() ? std::max(total, pool.capacity() * 3 / 2) : 0;
+            checkmemory(want * sizeof(T), static_cast<std::uint32_t>(next.count),
+                        static_cast<std::size_t>(step.newopen));
+            growassign(pool, total);
+            sumandtrim<T>(false);
+        } else {
+            throw InternalError("bracket2: a fixed width summed as limbs");
+        }
+    });
 }
 
 // Pass 2 in GMP integers: the pool sized for `total` coefficients under the memory check,
@@ -802,7 +1059,7 @@ __attribute__((noinline)) void StateSum::sumbig(std::size_t total) {
         sizeof(mpz_class) + (std::max<std::size_t>(cur.biglimbs, 2) + 1) * sizeof(mp_limb_t);
     checkmemory(total * each, static_cast<std::uint32_t>(next.count),
                 static_cast<std::size_t>(step.newopen));
-    growassign(next.pbig, total);
+    growassign(next.pool<mpz_class>(), total);
     sumandtrim<mpz_class>(false);
 }
 
@@ -844,7 +1101,17 @@ poly bracketfast(const PD& p, std::span<const std::int32_t> order, std::size_t m
         return poly{};
     std::vector<coeff> c(4 * static_cast<std::size_t>(n - 1) + 1, 0);
     if (sum.cur.width == Width::Big)
-        return bigresult(sum.cur.pbig, sum.cur.off[0], n, std::move(c), sum.cur.lo[0]);
+        return bigresult(sum.cur.pool<mpz_class>(), sum.cur.off[0], n, std::move(c), sum.cur.lo[0]);
+    if (islimbs(sum.cur.width)) {
+        std::vector<mpz_class> big(n);
+        forwidth(sum.cur.width, [&sum, &big, n](auto tag) {
+            using T = typename decltype(tag)::type;
+            if constexpr (IsLimbs<T>::value)
+                for (std::uint32_t i = 0; i < n; ++i)
+                    setbig(big[i], sum.cur.pool<T>()[sum.cur.off[0] + i]);
+        });
+        return bigresult(big, 0, n, std::move(c), sum.cur.lo[0]);
+    }
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::size_t at = sum.cur.off[0] + i;
         c[4 * static_cast<std::size_t>(i)] = sum.cur.width == Width::W32   ? coeff{sum.cur.p32[at]}

@@ -22,9 +22,10 @@
 
 // <D> in A, normalised so that one circle has bracket 1; a split diagram carries one
 // factor -A^2 - A^-2 for every group of crossings beyond the first.  Coefficients are
-// exact at any size: the sum runs in the narrowest fixed width a bound proves safe and
-// goes on in GMP integers once a coefficient passes 128 bits; a result with such a
-// coefficient comes back in the wide form of `poly`.  Throws BadInput when the code
+// exact at any size: the sum runs in the narrowest fixed width a bound proves safe (32,
+// 64 or 128 bits, then multi-limb integers of 192 to 512 bits once a coefficient passes
+// 128 bits) and goes on in GMP integers past 512; a result with a coefficient past 128
+// bits comes back in the wide form of `poly`.  Throws BadInput when the code
 // breaks checkPD, LimitError when more than 256 edge-ends are open at once or the states
 // would take more than memorylimit bytes (by default a quarter of the machine's memory).
 poly bracket2(const PD& p);

@@ -44,22 +44,37 @@ constexpr std::size_t kMaxStoreBytes = std::size_t{4} << 30;
 // ends with 0xFF; the next starts at the lowest numbered crossing with a strand not
 // yet walked, its a-c strand first.  This signed Gauss code fixes the rotation at every
 // crossing (strand directions, which one is over, and the type), hence the diagram.
+// A diagram of more than kCompactCrossings crossings is written wide: every symbol in
+// three bytes, high first (a number, 0x400000 | strand << 1 | type, 0xFFFFFF at the
+// end of a component), so its codes never equal a compact one.
 int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand,
               std::span<const std::uint8_t> best, bool have_best, std::size_t& len) {
     const int n = d.ncross;
-    std::array<std::int16_t, kMaxCrossings> label;
-    std::array<std::int16_t, kMaxCrossings> order;
-    std::array<bool, 2 * kMaxCrossings> walked;
-    std::fill_n(label.begin(), n, static_cast<std::int16_t>(-1));
-    std::fill_n(walked.begin(), 2 * n, false);
+    const bool wide = n > kCompactCrossings;
+    PerCrossing<std::int16_t> label(static_cast<std::size_t>(n), -1);
+    PerCrossing<std::int16_t> order(static_cast<std::size_t>(n));
+    PerStrand<bool> walked(2 * static_cast<std::size_t>(n), false);
     int cmp = have_best ? 0 : -1;
     std::size_t w = 0;
-    auto put = [&](std::uint8_t v) {
+    auto put_byte = [&](std::uint8_t v) {
         cand[w] = v;
         if (cmp == 0 && v != best[w]) {
             cmp = v < best[w] ? -1 : 1;
         }
         ++w;
+    };
+    // v: a number, or 0x80 | strand << 1 | type, or 0xFF.
+    auto put = [&](std::uint32_t v) {
+        if (!wide) {
+            put_byte(static_cast<std::uint8_t>(v));
+            return;
+        }
+        const std::uint32_t symbol = v == 0xFF         ? 0xFFFFFF
+                                     : (v & 0x80) != 0 ? 0x400000 | (v & 3)
+                                                       : v;
+        put_byte(static_cast<std::uint8_t>(symbol >> 16));
+        put_byte(static_cast<std::uint8_t>(symbol >> 8));
+        put_byte(static_cast<std::uint8_t>(symbol));
     };
     int next = 0;
     int scan = 0; // position in `order` of the lowest numbered crossing that may have a free strand
@@ -71,9 +86,10 @@ int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand,
             if (label[static_cast<std::size_t>(x)] < 0) {
                 label[static_cast<std::size_t>(x)] = static_cast<std::int16_t>(next);
                 order[static_cast<std::size_t>(next++)] = static_cast<std::int16_t>(x);
-                put(static_cast<std::uint8_t>(0x80 | (st << 1) | (is_positive(d.code(x)) ? 1 : 0)));
+                put(static_cast<std::uint32_t>(0x80 | (st << 1) |
+                                               (is_positive(d.code(x)) ? 1 : 0)));
             } else {
-                put(static_cast<std::uint8_t>(label[static_cast<std::size_t>(x)]));
+                put(static_cast<std::uint32_t>(label[static_cast<std::size_t>(x)]));
             }
             if (cmp > 0) {
                 return 1;
@@ -112,7 +128,7 @@ int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand,
 }
 
 int count_components(const Diagram& d) {
-    std::array<bool, 2 * kMaxCrossings> walked{};
+    PerStrand<bool> walked(2 * static_cast<std::size_t>(d.ncross), false);
     int comps = 0;
     for (int s0 = 0; s0 < 2 * d.ncross; ++s0) {
         if (walked[static_cast<std::size_t>(s0)]) {
@@ -131,12 +147,6 @@ int count_components(const Diagram& d) {
     return comps;
 }
 
-void check_range(int value, int lo, int hi) {
-    if (value < lo || value > hi) {
-        throw LimitError("a monomial or counter outgrows its byte while frames are folded back");
-    }
-}
-
 // sign l^l_exp m^mpow U(u, p, q) * terms, ready to be added: the factor is built and
 // the target of the innermost `depth` frames holds every power, so add_scaled cannot
 // fail.  Throws std::bad_alloc with nothing changed.
@@ -153,14 +163,14 @@ ScaledTerms prepare_scaled(PolyState& s, std::size_t depth, const std::vector<Fa
     for (const FactorTerm& h : terms) {
         box.add(h.l, h.m);
     }
-    reserve_target(s, depth, box.plus(factor.box).shifted(l_exp, m_sign & 0x7F));
+    reserve_target(s, depth, box.plus(factor.box).shifted(l_exp, m_sign & kPowerMask));
     return ScaledTerms{&terms, &factor, l_exp, m_sign};
 }
 
 // Assumes prepare_scaled for the current target.  Adds the terms into it.
 void add_scaled(PolyState& s, const ScaledTerms& st) {
-    const Coef sign = (st.m_sign & 0x80) != 0 ? ~Coef{0} : Coef{1};
-    const int mpow = st.m_sign & 0x7F;
+    const Coef sign = (st.m_sign & kNegative) != 0 ? ~Coef{0} : Coef{1};
+    const int mpow = st.m_sign & kPowerMask;
     double hsum = 0;
     for (const FactorTerm& h : *st.terms) {
         const Coef c = h.coef * sign;
@@ -206,25 +216,12 @@ void release_frame(PolyState& s, const Frame& f) {
     s.free_accs.push_back(f.acc);
 }
 
-// Whether the current diagram's monomial and counters fit the bytes of a stack entry.
-bool fits_entry(const PolyState& s) {
-    return s.l_exp >= -128 && s.l_exp <= 127 && s.unknots <= 255 && s.pos_clasps <= 255 &&
-           s.neg_clasps <= 255;
-}
-
 // Puts the current diagram on the stack at byte `at`, the base of the innermost frame,
 // below the other work of that frame, so it comes back last.  Throws std::bad_alloc
 // with nothing changed.
 void defer_current(PolyState& s, std::size_t at) {
     std::vector<std::uint8_t> entry;
-    entry.reserve(8 * static_cast<std::size_t>(s.cur.ncross) + 6);
-    push_records(entry, s.cur);
-    entry.push_back(static_cast<std::uint8_t>(s.neg_clasps));
-    entry.push_back(static_cast<std::uint8_t>(s.pos_clasps));
-    entry.push_back(static_cast<std::uint8_t>(s.unknots));
-    entry.push_back(static_cast<std::uint8_t>(s.m_sign));
-    entry.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(s.l_exp)));
-    entry.push_back(static_cast<std::uint8_t>(s.cur.ncross));
+    push_pending(entry, s.cur, Pending{s.l_exp, s.m_sign, s.unknots, s.pos_clasps, s.neg_clasps});
     s.stack.insert(s.stack.begin() + static_cast<std::ptrdiff_t>(at), entry.begin(), entry.end());
 }
 
@@ -376,6 +373,8 @@ std::vector<std::pair<const std::string*, const SharedStore::Terms*>> SharedStor
 void reserve_target(PolyState& s, std::size_t depth, const TermBox& b) {
     if (depth > 0) {
         s.acc_pool[static_cast<std::size_t>(s.frames[depth - 1].acc)].cover(b);
+    } else {
+        grow_triangle(s, b);
     }
 }
 
@@ -384,7 +383,7 @@ Coef& target_at(PolyState& s, int lpow, int mpow) {
         return hpoly_at(s, lpow, mpow);
     }
     FrameAcc& acc = s.acc_pool[static_cast<std::size_t>(s.frames.back().acc)];
-    if (!s.tri.holds(mpow - acc.mbase, lpow)) {
+    if (!TriangleGeometry{kMaxTriangleRows}.holds(mpow - acc.mbase, lpow)) {
         throw LimitError("a term lies outside the coefficient triangle");
     }
     return acc.at(lpow, mpow);
@@ -400,7 +399,7 @@ std::string canonical_key(const Diagram& d, const PassTable& pt) {
     std::size_t len = 0;
     // Only starts whose next passes look least (strand and type of sixteen passes, an
     // invariant of the pass, read with a rolling window) are tried.
-    std::array<std::uint32_t, 2 * kMaxCrossings> sig;
+    PerStrand<std::uint32_t> sig(static_cast<std::size_t>(pt.passes));
     std::uint32_t least = 0xFFFFFFFFU;
     for (int comp = 0; comp < pt.comps; ++comp) {
         const int begin = pt.start[static_cast<std::size_t>(comp)];
@@ -419,8 +418,11 @@ std::string canonical_key(const Diagram& d, const PassTable& pt) {
             }
         }
     }
-    std::array<std::uint8_t, 3 * kMaxCrossings + 1> best;
-    std::array<std::uint8_t, 3 * kMaxCrossings + 1> cand;
+    // At most 2n passes and as many component ends, one symbol each.
+    const std::size_t symbols = 4 * static_cast<std::size_t>(d.ncross) + 1;
+    const std::size_t bytes = d.ncross > kCompactCrossings ? 3 * symbols : symbols;
+    PerHalf<std::uint8_t> best(bytes);
+    PerHalf<std::uint8_t> cand(bytes);
     bool have_best = false;
     for (int p = 0; p < pt.passes; ++p) {
         if (sig[static_cast<std::size_t>(p)] != least) {
@@ -459,7 +461,7 @@ bool enter_diagram(PolyState& s) {
     // On several threads, a diagram that another worker is evaluating is put aside while
     // the innermost frame has other work pending, and waited for otherwise.
     const std::size_t inner = s.frames.empty() ? 0 : s.frames.back().base;
-    const bool can_defer = s.stack.size() > inner && fits_entry(s);
+    const bool can_defer = s.stack.size() > inner;
     SharedStore::Claim claim = SharedStore::Claim::Unclaimed;
     const SharedStore::Terms* h = s.worker < 0
                                       ? s.store->find(key)
@@ -519,35 +521,48 @@ void flush_frames(PolyState& s) {
         const ScaledTerms st =
             prepare_scaled(s, s.frames.size() - 1, partial, back.l_exp, back.m_sign, back.unknots,
                            back.pos_clasps, back.neg_clasps);
-        Frame f = std::move(s.frames.back());
         // The current diagram and every stack entry pushed inside the frame carry
-        // monomials and counters relative to it: compose them with the frame's.
-        auto compose = [&](int& l_exp, int& m_sign, int& u, int& p, int& q) {
-            l_exp += f.l_exp;
-            const int mpow = (m_sign & 0x7F) + (f.m_sign & 0x7F);
-            check_range(l_exp, -128, 127);
-            check_range(mpow, 0, 127);
-            m_sign = mpow | ((m_sign ^ f.m_sign) & 0x80);
-            u += f.unknots;
-            p += f.pos_clasps;
-            q += f.neg_clasps;
-            check_range(u, 0, 255);
-            check_range(p, 0, 255);
-            check_range(q, 0, 255);
+        // monomials and counters relative to it: compose them with the frame's.  The
+        // entries are written again (an entry may outgrow the compact layout), into a
+        // copy that replaces them only when complete.
+        const Frame& fr = s.frames.back();
+        auto compose = [&fr](Pending p) {
+            const int mpow = (p.m_sign & kPowerMask) + (fr.m_sign & kPowerMask);
+            if (mpow >= kPowerMask) {
+                throw LimitError("an m-power outgrows its field while frames are folded back");
+            }
+            return Pending{p.l_exp + fr.l_exp, mpow | ((p.m_sign ^ fr.m_sign) & kNegative),
+                           p.unknots + fr.unknots, p.pos_clasps + fr.pos_clasps,
+                           p.neg_clasps + fr.neg_clasps};
         };
-        compose(s.l_exp, s.m_sign, s.unknots, s.pos_clasps, s.neg_clasps);
-        std::size_t top = s.stack.size();
-        while (top > f.base) {
-            std::uint8_t* t = s.stack.data() + top - 6;
-            int q = t[0], p = t[1], u = t[2], m = t[3], l = static_cast<std::int8_t>(t[4]);
-            compose(l, m, u, p, q);
-            t[0] = static_cast<std::uint8_t>(q);
-            t[1] = static_cast<std::uint8_t>(p);
-            t[2] = static_cast<std::uint8_t>(u);
-            t[3] = static_cast<std::uint8_t>(m);
-            t[4] = static_cast<std::uint8_t>(static_cast<std::int8_t>(l));
-            top -= 8 * static_cast<std::size_t>(t[5]) + 6;
+        std::vector<PendingEntry> entries;
+        for (std::size_t top = s.stack.size(); top > fr.base;) {
+            PendingEntry e;
+            if (!locate_pending(s.stack, top, e) || e.base < fr.base) {
+                throw InternalError("flush_frames: a stack entry crosses its frame's base");
+            }
+            entries.push_back(e);
+            top = e.base;
         }
+        std::vector<std::uint8_t> rewritten;
+        rewritten.reserve(s.stack.size() - fr.base);
+        std::reverse(entries.begin(), entries.end()); // bottom first
+        for (const PendingEntry& e : entries) {
+            decode_pending(s.stack, e, s.scratch);
+            push_pending(rewritten, s.scratch, compose(e.trailer));
+        }
+        const Pending current =
+            compose(Pending{s.l_exp, s.m_sign, s.unknots, s.pos_clasps, s.neg_clasps});
+        s.stack.reserve(fr.base + rewritten.size());
+        // Nothing below allocates or throws.
+        s.stack.resize(fr.base);
+        s.stack.insert(s.stack.end(), rewritten.begin(), rewritten.end());
+        s.l_exp = current.l_exp;
+        s.m_sign = current.m_sign;
+        s.unknots = current.unknots;
+        s.pos_clasps = current.pos_clasps;
+        s.neg_clasps = current.neg_clasps;
+        Frame f = std::move(s.frames.back());
         release_frame(s, f);
         s.frames.pop_back();
         add_scaled(s, st);

@@ -6,10 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace polycalc {
 
-constexpr int kMaxCrossings = 120;
+// The largest diagram: the tables per half-edge (4 per crossing) hold 16-bit indices.
+constexpr int kMaxCrossings = 8191;
+// The largest diagram of the compact layouts (one byte per neighbour, per crossing
+// count and per exponent): the stack records and the restart file of 120 crossings or
+// fewer keep them.
+constexpr int kCompactCrossings = 120;
 
 // Branch slots.  The opposite branch of slot s is s ^ 4; a-c is one strand, b-d the other.
 constexpr int kSlotA = 0;
@@ -18,8 +24,9 @@ constexpr int kSlotC = 4;
 constexpr int kSlotD = 6;
 
 // One end of an edge: the crossing at the other end and the slot at which it arrives.
+using CrossingIndex = std::int16_t;
 struct Link {
-    std::int8_t nb = 0;
+    CrossingIndex nb = 0;
     std::uint8_t slot = 0;
     friend bool operator==(const Link&, const Link&) = default;
 };
@@ -40,7 +47,7 @@ inline int entry_slot(int code) {
 inline int strand_of(int slot) {
     return (slot >> 1) & 1;
 }
-// Strand st of crossing x in the tables kept per strand (2 * kMaxCrossings cells).
+// Strand st of crossing x in the tables kept per strand (2 * ncross cells).
 inline std::size_t strand_index(int x, int st) {
     return 2 * static_cast<std::size_t>(x) + static_cast<std::size_t>(st);
 }
@@ -48,11 +55,21 @@ inline std::size_t strand_index(int x, int st) {
 // A diagram: crossing records and codes, crossings 0 .. ncross-1.
 // Invariant (after validate_knot and after every move): links are symmetric, every
 // neighbour index is below ncross, and every link joins an exit branch (a, or the b-d
-// exit slot) to an entry branch (c, or the b-d entry slot).
+// exit slot) to an entry branch (c, or the b-d entry slot).  The tables hold at least
+// ncross records (room for kCompactCrossings from the start); make_room grows them.
 struct Diagram {
-    std::array<std::array<Link, 4>, kMaxCrossings> rec{};
-    std::array<std::int8_t, kMaxCrossings> crossing_code{};
+    std::vector<std::array<Link, 4>> rec;
+    std::vector<std::int8_t> crossing_code;
     int ncross = 0;
+
+    Diagram() : rec(kCompactCrossings), crossing_code(kCompactCrossings) {}
+    // Room for n records; ncross and the records below it are kept.
+    void make_room(int n) {
+        if (static_cast<std::size_t>(n) > rec.size()) {
+            rec.resize(static_cast<std::size_t>(n));
+            crossing_code.resize(static_cast<std::size_t>(n));
+        }
+    }
 
     Link& at(int i, int slot) {
         return rec[static_cast<std::size_t>(i)][static_cast<std::size_t>(slot >> 1)];

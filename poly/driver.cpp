@@ -1,10 +1,12 @@
 // The program: command line, the loop over knot files and blocks, result writing,
 // checkpoints and the restart run.
+#include "poly/braid_choice.h"
 #include "poly/messages.h"
 #include "poly/program.h"
 #include "poly/restart.h"
 #include "poly/results.h"
 #include "poly/threads.h"
+#include "poly/variables.h"
 
 #include <cerrno>
 #include <csignal>
@@ -116,11 +118,15 @@ void write_record(PolyState& s, PolyIo& io, std::ostream& out) {
         std::snprintf(buf, sizeof buf, "%d   ", static_cast<int>(lines.vals[i]));
         text += buf;
     }
-    text += "\n\n";
+    text += "\n";
+    if (s.table_variables) {
+        text += variable_lines(read_result(s));
+    }
+    text += "\n";
     record += text;
     append_or_fail(io, out, record);
     out << text;
-    s.branch_counts.fill(0);
+    std::fill(s.branch_counts.begin(), s.branch_counts.end(), 0);
 }
 
 void write_results(PolyState& s, PolyIo& io, std::ostream& out) {
@@ -164,7 +170,7 @@ void save_after_exhaustion(PolyState& s, PolyIo& io, std::ostream& out) {
 bool evaluate_with_checkpoints(PolyState& s, PolyIo& io, std::ostream& out, CheckpointRequest* cp) {
     for (;;) {
         try {
-            if (evaluate_on_threads(s, cp) == EvalOutcome::Finished) {
+            if (evaluate_chosen(s, Evaluator::Auto, cp) == EvalOutcome::Finished) {
                 return true;
             }
             if (io.save_restart(write_restart(s))) {
@@ -332,7 +338,8 @@ int run(const std::vector<std::string>& args, PolyIo& io, std::ostream& out, Che
 } // namespace
 
 int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out,
-             CheckpointRequest* cp, MoveOptions options, bool strict, unsigned threads) {
+             CheckpointRequest* cp, MoveOptions options, bool strict, bool table_variables,
+             unsigned threads) {
     std::unique_ptr<PolyState> state;
     try {
         state = std::make_unique<PolyState>();
@@ -341,6 +348,7 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
         return 1;
     }
     state->options = options;
+    state->table_variables = table_variables;
     state->threads = thread_count(threads);
     try {
         return run(args, io, out, cp, *state, strict);

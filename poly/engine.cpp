@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::size_t kRecordBytes = 8;
 constexpr std::size_t kTrailerBytes = 6;
+constexpr std::size_t kWideRecordBytes = 12;
+constexpr std::size_t kWideTrailerBytes = 26;
 
 struct LeafTerm {
     int coef;
@@ -32,11 +34,14 @@ struct LeafTerm {
     int m;
 };
 
-void check_byte_range(int value, int lo, int hi, const char* what) {
-    if (value < lo || value > hi) {
-        throw LimitError(std::string("the ") + what +
-                         " of a pending diagram does not fit its byte");
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int b = 0; b < 4; ++b) {
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
     }
+}
+std::uint32_t get_u32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 // The polynomial of a leaf diagram of `ncross` crossings whose crossing 0 has sign sg:
@@ -75,7 +80,7 @@ void leaf(PolyState& s, const Traversal& t) {
     const std::span<const LeafTerm> terms =
         leaf_polynomial(ncross, ncross == 0 ? 0 : s.cur.code(0) / 2 - 2, buf);
     const int a = s.l_exp;
-    const int b = s.m_sign & 0x7F;
+    const int b = s.m_sign & kPowerMask;
     const FactorSet& factor = factor_terms_for(s, unknots, s.pos_clasps, s.neg_clasps);
     TermBox box;
     for (const LeafTerm& lt : terms) {
@@ -86,8 +91,8 @@ void leaf(PolyState& s, const Traversal& t) {
     s.unknots = unknots;
     s.cur.ncross = ncross;
     unlink_factors(s);
-    const std::int32_t coef = (s.m_sign & 0x80) != 0 ? -1 : 1;
-    s.m_sign &= 0x7F;
+    const std::int32_t coef = (s.m_sign & kNegative) != 0 ? -1 : 1;
+    s.m_sign &= kPowerMask;
     for (const LeafTerm& lt : terms) {
         add_term(s, coef * lt.coef, a + lt.l, b + lt.m, 0, 0);
     }
@@ -95,22 +100,143 @@ void leaf(PolyState& s, const Traversal& t) {
 
 } // namespace
 
-void push_records(std::vector<std::uint8_t>& stack, const Diagram& d) {
-    for (int i = 0; i < d.ncross; ++i) {
+bool fits_compact(int k, const Pending& p) {
+    const int mpow = p.m_sign & kPowerMask;
+    return k <= kCompactCrossings && mpow <= 127 && p.l_exp >= -128 && p.l_exp <= 127 &&
+           p.unknots >= 0 && p.unknots <= 255 && p.pos_clasps >= 0 && p.pos_clasps <= 255 &&
+           p.neg_clasps >= 0 && p.neg_clasps <= 255;
+}
+
+void push_pending(std::vector<std::uint8_t>& stack, const Diagram& d, const Pending& p) {
+    const int k = d.ncross;
+    if (fits_compact(k, p)) {
+        for (int i = 0; i < k; ++i) {
+            const auto& r = d.rec[static_cast<std::size_t>(i)];
+            stack.push_back(static_cast<std::uint8_t>(r[0].nb));
+            stack.push_back(static_cast<std::uint8_t>(r[0].slot | (d.code(i) << 4)));
+            for (std::size_t b = 1; b < 4; ++b) {
+                stack.push_back(static_cast<std::uint8_t>(r[b].nb));
+                stack.push_back(r[b].slot);
+            }
+        }
+        stack.push_back(static_cast<std::uint8_t>(p.neg_clasps));
+        stack.push_back(static_cast<std::uint8_t>(p.pos_clasps));
+        stack.push_back(static_cast<std::uint8_t>(p.unknots));
+        stack.push_back(compact_m(p.m_sign));
+        stack.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(p.l_exp)));
+        stack.push_back(static_cast<std::uint8_t>(k));
+        return;
+    }
+    for (int i = 0; i < k; ++i) {
         const auto& r = d.rec[static_cast<std::size_t>(i)];
-        stack.push_back(static_cast<std::uint8_t>(r[0].nb));
-        stack.push_back(static_cast<std::uint8_t>(r[0].slot | (d.code(i) << 4)));
-        for (std::size_t b = 1; b < 4; ++b) {
-            stack.push_back(static_cast<std::uint8_t>(r[b].nb));
-            stack.push_back(r[b].slot);
+        for (std::size_t b = 0; b < 4; ++b) {
+            const auto nb = static_cast<std::uint16_t>(r[b].nb);
+            stack.push_back(static_cast<std::uint8_t>(nb & 0xFF));
+            stack.push_back(static_cast<std::uint8_t>(nb >> 8));
+            stack.push_back(static_cast<std::uint8_t>(r[b].slot | (b == 0 ? d.code(i) << 4 : 0)));
         }
     }
+    put_u32(stack, static_cast<std::uint32_t>(p.neg_clasps));
+    put_u32(stack, static_cast<std::uint32_t>(p.pos_clasps));
+    put_u32(stack, static_cast<std::uint32_t>(p.unknots));
+    put_u32(stack, static_cast<std::uint32_t>(p.m_sign & kPowerMask));
+    stack.push_back((p.m_sign & kNegative) != 0 ? 1 : 0);
+    put_u32(stack, static_cast<std::uint32_t>(p.l_exp));
+    put_u32(stack, static_cast<std::uint32_t>(k));
+    stack.push_back(kWideMark);
+}
+
+bool locate_pending(std::span<const std::uint8_t> stack, std::size_t top, PendingEntry& e) {
+    const std::uint8_t* end = stack.data() + top;
+    if (end[-1] != kWideMark) {
+        e.wide = false;
+        e.k = end[-1];
+        const std::size_t bytes = kRecordBytes * static_cast<std::size_t>(e.k) + kTrailerBytes;
+        if (bytes > top) {
+            return false;
+        }
+        e.base = top - bytes;
+        e.trailer = Pending{static_cast<std::int8_t>(end[-2]), from_compact_m(end[-3]), end[-4],
+                            end[-5], end[-6]};
+        return true;
+    }
+    if (top < kWideTrailerBytes) {
+        return false;
+    }
+    e.wide = true;
+    const std::uint8_t* t = end - kWideTrailerBytes;
+    const std::uint32_t k = get_u32(t + 21);
+    if (k > static_cast<std::uint32_t>(kMaxCrossings) ||
+        kWideRecordBytes * k + kWideTrailerBytes > top) {
+        return false;
+    }
+    e.k = static_cast<int>(k);
+    e.base = top - kWideRecordBytes * k - kWideTrailerBytes;
+    const auto field = [t](int at) { return static_cast<int>(get_u32(t + at)); };
+    e.trailer = Pending{field(17), (field(12) & kPowerMask) | (t[16] != 0 ? kNegative : 0),
+                        field(8), field(4), field(0)};
+    return true;
+}
+
+void decode_pending(std::span<const std::uint8_t> stack, const PendingEntry& e, Diagram& d) {
+    const std::uint8_t* p = stack.data() + e.base;
+    d.make_room(e.k);
+    d.ncross = e.k;
+    if (!e.wide) {
+        for (int i = 0; i < e.k; ++i) {
+            auto& r = d.rec[static_cast<std::size_t>(i)];
+            for (std::size_t b = 0; b < 4; ++b) {
+                r[b].nb = static_cast<std::int8_t>(p[2 * b]);
+                r[b].slot = static_cast<std::uint8_t>(p[2 * b + 1] & 6);
+            }
+            d.crossing_code[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(p[1] >> 4);
+            p += kRecordBytes;
+        }
+        return;
+    }
+    for (int i = 0; i < e.k; ++i) {
+        auto& r = d.rec[static_cast<std::size_t>(i)];
+        for (std::size_t b = 0; b < 4; ++b) {
+            r[b].nb = static_cast<CrossingIndex>(p[3 * b] | (p[3 * b + 1] << 8));
+            r[b].slot = static_cast<std::uint8_t>(p[3 * b + 2] & 6);
+        }
+        d.crossing_code[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(p[2] >> 4);
+        p += kWideRecordBytes;
+    }
+}
+
+void grow_triangle(Evaluation& e, const TermBox& b) {
+    if (b.empty()) {
+        return;
+    }
+    const int r_lo = b.m_lo - e.mbase;
+    const int r_hi = b.m_hi - e.mbase;
+    const int reach = std::max(-b.l_lo, b.l_hi);
+    if (r_lo >= 0 && e.tri.holds(r_hi, b.l_lo) && e.tri.holds(r_hi, b.l_hi)) {
+        return; // row r_hi is the narrowest the box touches
+    }
+    const int needed = r_hi + std::max(1, reach);
+    if (r_lo < 0 || needed > kMaxTriangleRows) {
+        throw LimitError("a term lies outside the coefficient triangle");
+    }
+    const TriangleGeometry grown{std::min(kMaxTriangleRows, std::max(needed, e.tri.rows * 3 / 2))};
+    CoefTriangle cells(grown.entries());
+    const int shift = grown.rows - e.tri.rows; // every row's centre moves right by this
+    const int used_rows = e.hpoly_used == 0 ? 0 : e.tri.row_of(e.hpoly_used - 1) + 1;
+    for (int r = 0; r < used_rows; ++r) {
+        std::copy_n(e.hpoly.begin() + static_cast<std::ptrdiff_t>(e.tri.row_start(r)),
+                    e.tri.width(r),
+                    cells.begin() + static_cast<std::ptrdiff_t>(grown.index(r, shift)));
+    }
+    e.hpoly.swap(cells);
+    e.tri = grown;
+    e.hpoly_used = grown.row_start(used_rows);
 }
 
 Coef& hpoly_at(PolyState& s, int lpow, int mpow) {
     const int r = mpow - s.mbase;
     if (!s.tri.holds(r, lpow)) {
-        throw LimitError("a term lies outside the coefficient triangle");
+        grow_triangle(s, TermBox{lpow, lpow, mpow, mpow});
     }
     const std::size_t at = s.tri.index(r, s.tri.entry_of(r, lpow));
     s.hpoly_used = std::max(s.hpoly_used, at + 1);
@@ -208,7 +334,12 @@ void add_term(PolyState& s, std::int32_t coef, int a, int b, int mult, int k) {
 }
 
 void begin_evaluation(PolyState& s) {
-    std::fill_n(s.hpoly.begin(), s.hpoly_used, Coef{0});
+    if (s.tri == kFileTriangle) {
+        std::fill_n(s.hpoly.begin(), s.hpoly_used, Coef{0});
+    } else { // back to the triangle of the restart file, which most diagrams fit
+        CoefTriangle(kFileTriangle.entries()).swap(s.hpoly);
+        s.tri = kFileTriangle;
+    }
     s.hpoly_used = 0;
     s.mass = 0;
     s.l_exp = 0;
@@ -216,7 +347,7 @@ void begin_evaluation(PolyState& s) {
     s.unknots = s.pos_clasps = s.neg_clasps = 0;
     s.stack.clear();
     s.frames.clear();
-    s.branch_counts.fill(0);
+    s.branch_counts.assign(static_cast<std::size_t>(std::max(kCompactCrossings, s.cur.ncross)), 0);
     s.branch_counts[0] = 1;
     s.reroutes = 0;
     s.branched = false;
@@ -243,7 +374,7 @@ void switch_crossing(Diagram& d, int x) {
         const Link link = d.at(x, slot);
         if (link.nb != x) {
             d.at(link.nb, link.slot) =
-                Link{static_cast<std::int8_t>(x), static_cast<std::uint8_t>(slot)};
+                Link{static_cast<CrossingIndex>(x), static_cast<std::uint8_t>(slot)};
         }
     }
 }
@@ -255,26 +386,22 @@ int branch_at(PolyState& s, int x) {
     const int n = d.ncross;
 
     // 1-3. The smoothed copy, without x, on the stack.
+    s.scratch.make_room(n);
     s.scratch.ncross = n;
     std::copy_n(d.rec.begin(), n, s.scratch.rec.begin());
     std::copy_n(d.crossing_code.begin(), n, s.scratch.crossing_code.begin());
     const int circles = smooth_crossing(s.scratch, x);
     delete_crossing(s.scratch, x);
     // 4. Trailer: one more m with the opposite sign, l^-1 at a positive, l at a negative crossing.
-    const int unknots = s.unknots + circles;
-    const int mpow = (s.m_sign & 0x7F) + 1;
-    const int lsmooth = s.l_exp - (h - 2);
-    check_byte_range(mpow, 0, 127, "m-power");
-    check_byte_range(lsmooth, -128, 127, "l-power");
-    check_byte_range(unknots, 0, 255, "circle count");
-    s.stack.reserve(s.stack.size() + kRecordBytes * static_cast<std::size_t>(n) + kTrailerBytes);
-    push_records(s.stack, s.scratch);
-    s.stack.push_back(static_cast<std::uint8_t>(s.neg_clasps));
-    s.stack.push_back(static_cast<std::uint8_t>(s.pos_clasps));
-    s.stack.push_back(static_cast<std::uint8_t>(unknots));
-    s.stack.push_back(static_cast<std::uint8_t>(mpow | ((s.m_sign & 0x80) ^ 0x80)));
-    s.stack.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(lsmooth)));
-    s.stack.push_back(static_cast<std::uint8_t>(n - 1));
+    const Pending smoothed{s.l_exp - (h - 2),
+                           ((s.m_sign & kPowerMask) + 1) | ((s.m_sign ^ kNegative) & kNegative),
+                           s.unknots + circles, s.pos_clasps, s.neg_clasps};
+    if ((smoothed.m_sign & kPowerMask) >= kPowerMask) {
+        throw LimitError("the m-power of a pending diagram outgrows its field");
+    }
+    s.stack.reserve(s.stack.size() + kWideRecordBytes * static_cast<std::size_t>(n) +
+                    kWideTrailerBytes);
+    push_pending(s.stack, s.scratch, smoothed);
 
     // 5. Switch x in the current diagram.
     switch_crossing(d, x);
@@ -287,31 +414,17 @@ bool pop_diagram(PolyState& s) {
     if (st.empty()) {
         return false;
     }
-    const std::size_t top = st.size();
-    const int k = st[top - 1];
-    const std::size_t bytes = kRecordBytes * static_cast<std::size_t>(k) + kTrailerBytes;
-    if (bytes > top) {
+    PendingEntry e;
+    if (!locate_pending(st, st.size(), e)) {
         throw InternalError("pop_diagram: the stack is shorter than its top entry");
     }
-    const std::size_t base = top - bytes;
-    const std::uint8_t* p = st.data() + base;
-    Diagram& d = s.cur;
-    d.ncross = k;
-    for (int i = 0; i < k; ++i) {
-        auto& r = d.rec[static_cast<std::size_t>(i)];
-        for (std::size_t b = 0; b < 4; ++b) {
-            r[b].nb = static_cast<std::int8_t>(p[2 * b]);
-            r[b].slot = static_cast<std::uint8_t>(p[2 * b + 1] & 6);
-        }
-        d.crossing_code[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(p[1] >> 4);
-        p += kRecordBytes;
-    }
-    s.neg_clasps = p[0];
-    s.pos_clasps = p[1];
-    s.unknots = p[2];
-    s.m_sign = p[3];
-    s.l_exp = static_cast<std::int8_t>(p[4]);
-    st.resize(base);
+    decode_pending(st, e, s.cur);
+    s.l_exp = e.trailer.l_exp;
+    s.m_sign = e.trailer.m_sign;
+    s.unknots = e.trailer.unknots;
+    s.pos_clasps = e.trailer.pos_clasps;
+    s.neg_clasps = e.trailer.neg_clasps;
+    st.resize(e.base);
     return true;
 }
 
@@ -349,15 +462,13 @@ EvalOutcome evaluate_diagram(PolyState& s, CheckpointRequest* checkpoint, WorkSh
         }
         const int x = choose_crossing(s, t);
         const int n = s.cur.ncross;
-        const int dl = branch_at(s, x);
-        check_byte_range(s.l_exp + dl, -128, 127, "l-power");
-        s.l_exp += dl;
-        s.m_sign ^= 0x80;
+        s.l_exp += branch_at(s, x);
+        s.m_sign ^= kNegative;
         ++s.branch_counts[static_cast<std::size_t>(n - 1)];
     }
 }
 
-Evaluation::Evaluation() : hpoly(tri.entries()) {
+Evaluation::Evaluation() : hpoly(tri.entries()), branch_counts(kCompactCrossings) {
     stack.reserve(kInitialStackBytes);
 }
 
@@ -455,7 +566,7 @@ void PolyState::reset() {
     std::fill_n(hpoly.begin(), hpoly_used, Coef{0});
     hpoly_used = 0;
     mass = 0;
-    branch_counts.fill(0);
+    std::fill(branch_counts.begin(), branch_counts.end(), 0);
     title.clear();
     file_name.clear();
     ncomp = 1;

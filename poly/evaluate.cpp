@@ -2,6 +2,7 @@
 // the coefficient triangle into a sorted term list.
 #include "poly/evaluate.h"
 
+#include "poly/braid_choice.h"
 #include "poly/knotfile.h"
 #include "poly/messages.h"
 #include "poly/results.h"
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace polycalc {
-
-namespace {
 
 HPolynomial read_result(const PolyState& s) {
     if (s.mass >= kMaxMass) {
@@ -34,10 +33,12 @@ HPolynomial read_result(const PolyState& s) {
     return h;
 }
 
+namespace {
+
 HPolynomial evaluate_checked(PolyState& s, const EvaluateOptions& options) {
     begin_evaluation(s);
     s.threads = thread_count(options.threads);
-    if (evaluate_on_threads(s, nullptr) != EvalOutcome::Finished) {
+    if (evaluate_chosen(s, options.evaluator, nullptr) != EvalOutcome::Finished) {
         throw InternalError("evaluate: an evaluation without checkpoints stopped");
     }
     return read_result(s);

@@ -39,6 +39,12 @@ struct EvaluateOptions {
     unsigned threads = 1; // skein-tree workers; 0 = the machine's cores
 };
 
+struct PolyState;
+
+// The H-polynomial held in the coefficient triangle of s after an evaluation.  Throws
+// LimitError when the coefficients may have left 128 bits.
+HPolynomial read_result(const PolyState& s);
+
 // The H-polynomial of one diagram.  Throws LimitError beyond the limits (a term outside
 // the coefficient triangle, coefficients that may have left 128 bits), and
 // std::invalid_argument with the diagnostic of the consistency check when the diagram

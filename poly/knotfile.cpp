@@ -9,6 +9,8 @@
 // that never ends, is read in bounded memory; CR LF line ends count as LF.
 #include "poly/knotfile.h"
 
+#include "poly/local_array.h"
+
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -154,7 +156,7 @@ bool KnotFileReader::parse_crossing_line(Diagram& d, int index) {
         }
         ++pos;
         Link& link = d.rec[static_cast<std::size_t>(index)][static_cast<std::size_t>(branch)];
-        link.nb = static_cast<std::int8_t>(value - 1);
+        link.nb = static_cast<CrossingIndex>(value - 1);
         link.slot = static_cast<std::uint8_t>(2 * (letter - 'a'));
     }
     if (pos != n) {
@@ -211,6 +213,7 @@ BlockResult KnotFileReader::next_block(Diagram& d, std::string& title) {
         if (d.ncross == kMaxCrossings) {
             return {BlockStatus::TooMany, false};
         }
+        d.make_room(d.ncross + 1);
         if (!parse_crossing_line(d, d.ncross)) {
             return {BlockStatus::Unreadable, false};
         }
@@ -240,7 +243,7 @@ bool walk_component(const Diagram& d, int start, int slot, std::span<bool> walke
                 << "\n";
             return false;
         }
-        if (!(d.at(j, y) == Link{static_cast<std::int8_t>(i), static_cast<std::uint8_t>(x)})) {
+        if (!(d.at(j, y) == Link{static_cast<CrossingIndex>(i), static_cast<std::uint8_t>(x)})) {
             out << "the possible connection from branch " << i + 1 << branch_letter(x)
                 << " to branch " << j + 1 << branch_letter(y) << " is inconsistent\n";
             return false;
@@ -268,8 +271,8 @@ bool walk_component(const Diagram& d, int start, int slot, std::span<bool> walke
 } // namespace
 
 int validate_knot(const Diagram& d, int& mbase, std::ostream& out) {
-    std::array<bool, 2 * kMaxCrossings> walked{};
-    std::span<bool> marks(walked.data(), static_cast<std::size_t>(2 * d.ncross));
+    PerStrand<bool> walked(2 * static_cast<std::size_t>(d.ncross), false);
+    std::span<bool> marks(walked.data(), walked.size());
     mbase = 1;
     for (int strand = 0; strand < 2 * d.ncross; ++strand) {
         if (marks[static_cast<std::size_t>(strand)]) {

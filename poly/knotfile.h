@@ -25,8 +25,8 @@ struct BlockResult {
 
 // The longest line a knot file may have, its line end not counted.  A crossing line
 // needs about 20 characters, so only a damaged or endless file (/dev/zero) reaches it;
-// with at most one line held and 120 crossing lines per block, reading one knot file
-// holds at most this much text at a time.
+// with at most one line held and one block's records (kMaxCrossings at most), reading
+// one knot file holds at most this much text at a time.
 constexpr std::size_t kMaxLine = 65536;
 
 // The text of a knot file, delivered in pieces.

@@ -37,15 +37,15 @@ int remove_listed(Diagram& d, std::span<const int> list) {
     for (int x : list) {
         circles += dissolve_crossing(d, x);
     }
-    std::array<std::int8_t, kMaxCrossings> new_index{};
-    std::array<bool, kMaxCrossings> gone{};
+    PerCrossing<CrossingIndex> new_index(static_cast<std::size_t>(d.ncross), 0);
+    PerCrossing<bool> gone(static_cast<std::size_t>(d.ncross), false);
     for (int x : list) {
         gone[static_cast<std::size_t>(x)] = true;
     }
     int write = 0;
     for (int k = 0; k < d.ncross; ++k) {
         new_index[static_cast<std::size_t>(k)] =
-            static_cast<std::int8_t>(gone[static_cast<std::size_t>(k)] ? -1 : write++);
+            static_cast<CrossingIndex>(gone[static_cast<std::size_t>(k)] ? -1 : write++);
     }
     write = 0;
     for (int k = 0; k < d.ncross; ++k) {
@@ -117,8 +117,8 @@ int remove_split_component(PolyState& s) {
     const auto& pos = pt.pos;
     const auto& comp_start = pt.start;
     const int comps = pt.comps;
-    std::array<std::int16_t, 2 * kMaxCrossings + 1> cover;
-    std::array<int, kMaxCrossings> list;
+    PerStrand<std::int16_t> cover(2 * static_cast<std::size_t>(d.ncross) + 1);
+    PerCrossing<int> list(static_cast<std::size_t>(d.ncross));
     for (int k = 0; k < comps; ++k) {
         const int begin = comp_start[static_cast<std::size_t>(k)];
         const int len = comp_start[static_cast<std::size_t>(k) + 1] - begin;
@@ -196,7 +196,7 @@ int remove_split_component(PolyState& s) {
 int remove_uniform_loop(PolyState& s) {
     Diagram& d = s.cur;
     const PassTable& pt = s.passes;
-    std::array<std::int16_t, 2 * kMaxCrossings + 1> over_before;
+    PerStrand<std::int16_t> over_before(2 * static_cast<std::size_t>(d.ncross) + 1);
     over_before[0] = 0;
     for (int p = 0; p < pt.passes; ++p) {
         over_before[static_cast<std::size_t>(p) + 1] = static_cast<std::int16_t>(
@@ -206,7 +206,7 @@ int remove_uniform_loop(PolyState& s) {
         return over_before[static_cast<std::size_t>(to)] -
                over_before[static_cast<std::size_t>(from)];
     };
-    std::array<int, kMaxCrossings> list;
+    PerCrossing<int> list(static_cast<std::size_t>(d.ncross));
     for (int x = d.ncross - 1; x >= 0; --x) {
         const int p0 = pt.pos[strand_index(x, 0)];
         const int p1 = pt.pos[strand_index(x, 1)];

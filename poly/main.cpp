@@ -11,8 +11,10 @@
 // --version answer at once; -o FILE / --output FILE appends the results to FILE in place
 // of "liss.out" and keeps the checkpoint in "FILE.rst" in place of "vardex.rst";
 // --progress / --no-progress switch the progress lines of a long evaluation on standard
-// error (by default on when standard error is a terminal); -j N / --threads N sets the
-// number of threads of the skein tree (by default one per processor).
+// error (by default on when standard error is a terminal); --variables adds to every
+// record the Jones polynomial in t and the H-polynomial in Regina's and KnotInfo's
+// variables (poly/variables.h); -j N / --threads N sets the number of threads of the
+// skein tree (by default one per processor).
 //
 // Standard output goes through a buffer of its own over descriptor 1 that keeps the
 // reason of a failed write; every record is flushed, and the final flush and the close
@@ -110,6 +112,11 @@ constexpr const char* kHelp =
     "  --progress               progress of a long evaluation on standard error every 5 s\n"
     "                           (default: only when standard error is a terminal);\n"
     "                           --no-progress: never\n"
+    "  --variables              every record also gets the Jones polynomial in t as the\n"
+    "                           knot tables write it and the H-polynomial in Regina's\n"
+    "                           (l, m) and (a, z) and KnotInfo's (v, z) variables: the\n"
+    "                           lines 'Jones t  : ', 'HOMFLY lm: ', 'HOMFLY az: ' and\n"
+    "                           'HOMFLY vz: ' after the vals line\n"
     "  --help                   this text;  --version: the version\n";
 
 // What the options of the command line ask for; the other arguments stay in files.
@@ -118,7 +125,8 @@ struct Options {
     std::string results = polycalc::kDefaultResultsFile;
     std::string restart = polycalc::kDefaultRestartFile;
     bool strict = false;
-    int progress = -1; // 1 --progress, 0 --no-progress, -1 as standard error is a terminal
+    bool variables = false; // --variables
+    int progress = -1;      // 1 --progress, 0 --no-progress, -1 as standard error is a terminal
     const char* answer = nullptr;   // the text of --help or --version, answered at once
     bool bad = false;               // an option without its file name
     const char* bad_text = nullptr; // what was wrong with it
@@ -166,6 +174,8 @@ Options read_options(int argc, char** argv) {
             o.strict = true;
         } else if (a == "--strict-status") {
             o.strict = true;
+        } else if (a == "--variables") {
+            o.variables = true;
         } else if (a == "--progress" || a == "--no-progress") {
             o.progress = a == "--progress" ? 1 : 0;
         } else {
@@ -243,7 +253,8 @@ int main(int argc, char** argv) {
         polycalc::FileIo io(&checkpoint_flag, opt.results, opt.restart);
         SignalCheckpoint checkpoint(opt.progress < 0 ? ::isatty(STDERR_FILENO) == 1
                                                      : opt.progress == 1);
-        status = polycalc::run_poly(opt.files, io, out, &checkpoint, {}, opt.strict, opt.threads);
+        status = polycalc::run_poly(opt.files, io, out, &checkpoint, {}, opt.strict, opt.variables,
+                                    opt.threads);
         const int signo = checkpoint_flag;
         if (opt.strict && signo != 0) {
             status = 128 + signo;

@@ -100,13 +100,21 @@ void delete_two(Diagram& d, int i, int j) {
             if (link.nb == i || link.nb == j) {
                 throw InternalError("delete_two: a link still leads to a deleted crossing");
             }
-            link.nb = static_cast<std::int8_t>(link.nb - (link.nb > i) - (link.nb > j));
+            link.nb = static_cast<CrossingIndex>(link.nb - (link.nb > i) - (link.nb > j));
         }
     }
 }
 
 void build_passes(const Diagram& d, PassTable& pt) {
     const int n = d.ncross;
+    const std::size_t cells = 2 * static_cast<std::size_t>(n);
+    if (pt.start.size() < cells + 1) { // grown, never shrunk
+        pt.crossing.resize(cells);
+        pt.strand.resize(cells);
+        pt.comp.resize(cells);
+        pt.pos.resize(cells);
+        pt.start.resize(cells + 1);
+    }
     std::fill_n(pt.pos.begin(), 2 * n, static_cast<std::int16_t>(-1));
     int passes = 0;
     int comps = 0;
@@ -138,13 +146,13 @@ void build_passes(const Diagram& d, PassTable& pt) {
 }
 
 Traversal traverse(const Diagram& d, const PassTable& pt) {
-    Traversal t;
     const int n = d.ncross;
+    Traversal t(n);
     if (n == 0) {
         return t;
     }
-    std::array<bool, kMaxCrossings> seen{};
-    std::array<bool, 2 * kMaxCrossings> done{};
+    PerCrossing<bool> seen(static_cast<std::size_t>(n), false);
+    PerStrand<bool> done(2 * static_cast<std::size_t>(n), false); // per component
     auto read_component = [&](int first_pass) {
         const int comp = pt.comp[static_cast<std::size_t>(first_pass)];
         const int begin = pt.start[static_cast<std::size_t>(comp)];
@@ -165,7 +173,7 @@ Traversal traverse(const Diagram& d, const PassTable& pt) {
                 }
                 if (t.bad_count <= static_cast<int>(t.early_bad.size())) {
                     t.early_bad[static_cast<std::size_t>(t.bad_count - 1)] =
-                        static_cast<std::int8_t>(x);
+                        static_cast<CrossingIndex>(x);
                 }
             }
         }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "poly/diagram.h"
+#include "poly/local_array.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace polycalc {
 
@@ -22,14 +24,15 @@ struct MoveOptions {
 
 // The passes of every component in walking order (a-c strands walked c -> a, b-d
 // strands from entry to exit slot); pos[2x + strand] is the pass of that strand.
+// build_passes sizes the tables (2 ncross cells, start one more).
 struct PassTable {
     int passes = 0;
     int comps = 0;
-    std::array<std::int16_t, 2 * kMaxCrossings> crossing;
-    std::array<std::int8_t, 2 * kMaxCrossings> strand; // 0: a-c (under), 1: b-d (over)
-    std::array<std::int16_t, 2 * kMaxCrossings> comp;
-    std::array<std::int16_t, 2 * kMaxCrossings> pos;
-    std::array<std::int16_t, 2 * kMaxCrossings + 1> start;
+    std::vector<std::int16_t> crossing;
+    std::vector<std::int8_t> strand; // 0: a-c (under), 1: b-d (over)
+    std::vector<std::int16_t> comp;
+    std::vector<std::int16_t> pos;
+    std::vector<std::int16_t> start;
 };
 
 // The canonical traversal that steers the branching.  The first component is the one
@@ -42,7 +45,9 @@ struct Traversal {
     int components = 0;
     int first_bad = -1;
     int bad_count = 0;
-    std::array<std::int8_t, kMaxCrossings> early_bad{}; // the bad crossings, in reading order
+    // The bad crossings, in reading order (the first bad_count cells are set).
+    PerCrossing<CrossingIndex> early_bad;
+    explicit Traversal(int ncross) : early_bad(static_cast<std::size_t>(ncross)) {}
 };
 Traversal traverse(const Diagram& d, const PassTable& pt);
 

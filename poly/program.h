@@ -101,10 +101,11 @@ class FileIo : public PolyIo {
 // The whole program: args without the program name and without the options main
 // takes; returns the exit status.  strict (poly -o, --strict-status): a knot file that
 // cannot be opened or is skipped as unreadable or too large, and a diagram refused by
-// the consistency check, give status 1 where the default is 0.  threads: the workers
-// of the skein tree (0: one per processor; threads.h).
+// the consistency check, give status 1 where the default is 0.  table_variables
+// (--variables): every record ends with the lines of variable_lines (poly/variables.h).
+// threads: the workers of the skein tree (0: one per processor; threads.h).
 int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out,
              CheckpointRequest* checkpoint, MoveOptions options = {}, bool strict = false,
-             unsigned threads = 1);
+             bool table_variables = false, unsigned threads = 1);
 
 } // namespace polycalc

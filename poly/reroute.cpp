@@ -34,8 +34,6 @@ namespace polycalc {
 
 namespace {
 
-constexpr int kMaxHalf = 4 * kMaxCrossings;
-
 // Trivially constructible, so the candidate table of every step costs nothing to set up.
 struct Candidate {
     std::int16_t start;    // first pass of the run
@@ -66,7 +64,7 @@ void group_by_face(const std::int16_t* face, const bool* keep, int halves, int f
     for (int f = 0; f < faces; ++f) {
         first[f + 1] = static_cast<std::int16_t>(first[f + 1] + first[f]);
     }
-    std::array<std::int16_t, kMaxHalf> fill;
+    PerHalf<std::int16_t> fill(static_cast<std::size_t>(faces));
     std::copy_n(first, faces, fill.begin());
     for (int h = 0; h < halves; ++h) {
         if (keep == nullptr || keep[h]) {
@@ -79,27 +77,31 @@ struct Rerouter {
     const Diagram& d;
     const PassTable& pt;
     int n;
-    std::array<std::int8_t, kMaxCrossings> inrun;
-    std::array<bool, kMaxHalf> present;
-    std::array<std::int16_t, kMaxHalf> partner;
-    std::array<std::int16_t, kMaxHalf> face;
-    std::array<bool, kMaxCrossings> used;
+    std::size_t halves; // 4n, the bound of every table per half-edge or per face
+    PerCrossing<std::int16_t> inrun;
+    PerHalf<bool> present;
+    PerHalf<std::int16_t> partner;
+    PerHalf<std::int16_t> face;
+    PerCrossing<bool> used;
 
     // The faces of the whole diagram, for the quick test (see promising()).
-    std::array<std::int16_t, kMaxHalf> dface;
-    std::array<std::int16_t, kMaxHalf + 1> dfirst;
-    std::array<std::int16_t, kMaxHalf> dhalf;
+    PerHalf<std::int16_t> dface;
+    PerHalf<std::int16_t> dfirst;
+    PerHalf<std::int16_t> dhalf;
     int dfaces = 0;
-    std::array<std::int16_t, kMaxHalf> uf; // union-find over faces, identity outside `touched`
-    std::array<std::int16_t, kMaxHalf> touched;
+    PerHalf<std::int16_t> uf; // union-find over faces, identity outside `touched`
+    PerHalf<std::int16_t> touched;
     int ntouched = 0;
-    std::array<std::int16_t, kMaxHalf> seen; // BFS stamps per class root
+    PerHalf<std::int16_t> seen; // BFS stamps per class root
     std::int16_t stamp = 0;
 
     Rerouter(const Diagram& diagram, const PassTable& passes)
-        : d(diagram), pt(passes), n(diagram.ncross) {
-        std::array<std::int16_t, kMaxHalf> starts;
-        std::array<std::int8_t, kMaxHalf> sizes;
+        : d(diagram), pt(passes), n(diagram.ncross), halves(4 * static_cast<std::size_t>(n)),
+          inrun(static_cast<std::size_t>(n)), present(halves), partner(halves), face(halves),
+          used(static_cast<std::size_t>(n)), dface(halves), dfirst(halves + 1), dhalf(halves),
+          uf(halves), touched(halves), seen(halves) {
+        PerHalf<std::int16_t> starts(halves);
+        PerHalf<std::int8_t> sizes(halves);
         dfaces = trace_faces(d, dface.data(), starts.data(), sizes.data());
         group_by_face(dface.data(), nullptr, 4 * n, dfaces, dfirst.data(), dhalf.data());
         for (int f = 0; f < dfaces; ++f) {
@@ -156,8 +158,8 @@ struct Rerouter {
         bool found = from == to;
         if (!found) {
             // Layered search from `from`; a class is expanded through every member face.
-            std::array<std::int16_t, kMaxHalf> layer;
-            std::array<std::int16_t, kMaxHalf> next_layer;
+            PerHalf<std::int16_t> layer(halves);
+            PerHalf<std::int16_t> next_layer(halves);
             int nl = 1;
             layer[0] = static_cast<std::int16_t>(from);
             if (++stamp == 0x7FFF) {
@@ -328,12 +330,12 @@ struct Rerouter {
         const int fQ = face[static_cast<std::size_t>(half(Q, cw(Q, sQ)))];
         // Breadth-first search over the faces, no deeper than distinct - 1 edges; the
         // half-edges are grouped by face first (counting sort).
-        std::array<std::int16_t, kMaxHalf + 1> first;
-        std::array<std::int16_t, kMaxHalf> by_face;
+        PerHalf<std::int16_t> first(halves + 1);
+        PerHalf<std::int16_t> by_face(halves);
         group_by_face(face.data(), present.data(), 4 * n, faces, first.data(), by_face.data());
-        std::array<std::int16_t, kMaxHalf> dist;
-        std::array<std::int16_t, kMaxHalf> via;
-        std::array<std::int16_t, kMaxHalf> queue;
+        PerHalf<std::int16_t> dist(halves);
+        PerHalf<std::int16_t> via(halves);
+        PerHalf<std::int16_t> queue(halves);
         std::fill_n(dist.begin(), faces, static_cast<std::int16_t>(-1));
         int head = 0;
         int tail = 0;
@@ -361,7 +363,8 @@ struct Rerouter {
         if (len < 0 || len >= c.distinct) {
             return -1;
         }
-        std::array<std::int16_t, kMaxCrossings> path; // crossed half-edges, from P's side
+        PerCrossing<std::int16_t> path(
+            static_cast<std::size_t>(n)); // crossed half-edges, from P's side
         for (int f = fQ, k = len - 1; k >= 0; --k) {
             const int h = via[static_cast<std::size_t>(f)];
             path[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(h);
@@ -371,13 +374,12 @@ struct Rerouter {
         return circles;
     }
 
-    void build(Diagram& out, const Candidate& c, int len,
-               const std::array<std::int16_t, kMaxCrossings>& path, int P, int sP, int Q,
-               int sQ) const {
+    void build(Diagram& out, const Candidate& c, int len, const PerCrossing<std::int16_t>& path,
+               int P, int sP, int Q, int sQ) const {
         // Numbering: the crossings that stay keep their order; the new ones follow, or
         // come first when crossing 0 (where the canonical traversal starts) left with
         // the run, so that the traversal starts on the new arc.
-        std::array<std::int8_t, kMaxCrossings> idx{};
+        PerCrossing<CrossingIndex> idx(static_cast<std::size_t>(n), 0);
         int kept = 0;
         for (int x = 0; x < n; ++x) {
             kept += inrun[static_cast<std::size_t>(x)] == 0;
@@ -386,13 +388,14 @@ struct Rerouter {
         int next = new_first ? len : 0;
         for (int x = 0; x < n; ++x) {
             idx[static_cast<std::size_t>(x)] =
-                static_cast<std::int8_t>(inrun[static_cast<std::size_t>(x)] == 0 ? next++ : -1);
+                static_cast<CrossingIndex>(inrun[static_cast<std::size_t>(x)] == 0 ? next++ : -1);
         }
         const int first_new = new_first ? 0 : kept;
+        out.make_room(kept + len);
         out.ncross = kept + len;
         auto set = [&out](int x, int sx, int y, int sy) {
-            out.at(x, sx) = Link{static_cast<std::int8_t>(y), static_cast<std::uint8_t>(sy)};
-            out.at(y, sy) = Link{static_cast<std::int8_t>(x), static_cast<std::uint8_t>(sx)};
+            out.at(x, sx) = Link{static_cast<CrossingIndex>(y), static_cast<std::uint8_t>(sy)};
+            out.at(y, sy) = Link{static_cast<CrossingIndex>(x), static_cast<std::uint8_t>(sx)};
         };
         for (int x = 0; x < n; ++x) {
             const int nx = idx[static_cast<std::size_t>(x)];
@@ -457,9 +460,9 @@ int reroute_arc(PolyState& s) {
     if (n < 3 || (s.branched && !s.reroute_in_tree)) {
         return 0;
     }
-    std::array<Candidate, 2 * kMaxCrossings> cands;
+    PerStrand<Candidate> cands(2 * static_cast<std::size_t>(n));
     int count = 0;
-    std::array<std::int16_t, kMaxCrossings> stamp;
+    PerCrossing<std::int16_t> stamp(static_cast<std::size_t>(n));
     std::fill_n(stamp.begin(), n, static_cast<std::int16_t>(0));
     int mark = 0;
     for (int comp = 0; comp < pt.comps; ++comp) {

@@ -90,46 +90,44 @@ class Worker : public WorkShare, public CheckpointRequest {
             --rescan_wait_;
             return;
         }
-        std::size_t begin = 0;
-        std::size_t end = 0;
+        PendingEntry lowest;
+        bool found = false;
         for (std::size_t top = s.stack.size(); top > 0;) {
-            const int k = s.stack[top - 1];
-            const std::size_t bytes = 8 * static_cast<std::size_t>(k) + kTrailer;
-            if (k >= s.share_min) {
-                begin = top - bytes;
-                end = top;
+            PendingEntry e;
+            if (!locate_pending(s.stack, top, e)) {
+                throw InternalError("offer: a stack entry runs past the bottom of the stack");
             }
-            top -= bytes;
+            if (e.k >= s.share_min) {
+                lowest = e;
+                found = true;
+            }
+            top = e.base;
         }
-        if (end == 0) {
+        if (!found) {
             rescan_wait_ = kRescanSteps;
             return;
         }
+        const std::size_t begin = lowest.base;
+        const std::size_t end = lowest.wide ? begin + 12 * static_cast<std::size_t>(lowest.k) + 26
+                                            : begin + 8 * static_cast<std::size_t>(lowest.k) + 6;
         // The entry with the monomial and counters of every frame around it: everything
         // that can fail comes before the stack changes.
-        std::vector<std::uint8_t> entry(s.stack.begin() + static_cast<std::ptrdiff_t>(begin),
-                                        s.stack.begin() + static_cast<std::ptrdiff_t>(end));
-        std::uint8_t* t = entry.data() + entry.size() - kTrailer;
-        int q = t[0], p = t[1], u = t[2], m = t[3], l = static_cast<std::int8_t>(t[4]);
+        Pending p = lowest.trailer;
         for (const Frame& f : s.frames) {
             if (f.base > begin) {
                 break;
             }
-            l += f.l_exp;
-            const int mpow = (m & 0x7F) + (f.m_sign & 0x7F);
-            m = mpow | ((m ^ f.m_sign) & 0x80);
-            u += f.unknots;
-            p += f.pos_clasps;
-            q += f.neg_clasps;
-            if (l < -128 || l > 127 || mpow > 127 || u > 255 || p > 255 || q > 255) {
-                throw LimitError("a monomial or counter outgrows its byte as work is handed over");
+            const int mpow = (p.m_sign & kPowerMask) + (f.m_sign & kPowerMask);
+            if (mpow >= kPowerMask) {
+                throw LimitError("an m-power outgrows its field as work is handed over");
             }
+            p = Pending{p.l_exp + f.l_exp, mpow | ((p.m_sign ^ f.m_sign) & kNegative),
+                        p.unknots + f.unknots, p.pos_clasps + f.pos_clasps,
+                        p.neg_clasps + f.neg_clasps};
         }
-        t[0] = static_cast<std::uint8_t>(q);
-        t[1] = static_cast<std::uint8_t>(p);
-        t[2] = static_cast<std::uint8_t>(u);
-        t[3] = static_cast<std::uint8_t>(m);
-        t[4] = static_cast<std::uint8_t>(static_cast<std::int8_t>(l));
+        decode_pending(s.stack, lowest, s.scratch);
+        std::vector<std::uint8_t> entry;
+        push_pending(entry, s.scratch, p);
         {
             const std::lock_guard<std::mutex> hold(pool_.lock);
             pool_.queue.push_back(std::move(entry));
@@ -225,13 +223,8 @@ class Worker : public WorkShare, public CheckpointRequest {
 // Makes w an empty evaluation of the same diagram as s (same triangle, components,
 // policy and store), walked by worker number `worker`.
 void prepare(PolyState& w, const PolyState& s, int worker) {
-    w.tri = s.tri;
-    if (w.hpoly.size() != s.tri.entries()) {
-        w.hpoly = CoefTriangle(s.tri.entries());
-        w.hpoly_used = 0;
-    }
-    begin_evaluation(w);
-    w.branch_counts[0] = 0;
+    begin_evaluation(w); // the triangle of the restart file, grown as its terms need
+    w.branch_counts.assign(s.branch_counts.size(), 0);
     w.mbase = s.mbase;
     w.ncomp = s.ncomp;
     w.options = s.options;
@@ -246,13 +239,30 @@ void prepare(PolyState& w, const PolyState& s, int worker) {
 
 // Pushes the current diagram of w on stack as an entry.
 void push_current(std::vector<std::uint8_t>& stack, const PolyState& w) {
-    push_records(stack, w.cur);
-    stack.push_back(static_cast<std::uint8_t>(w.neg_clasps));
-    stack.push_back(static_cast<std::uint8_t>(w.pos_clasps));
-    stack.push_back(static_cast<std::uint8_t>(w.unknots));
-    stack.push_back(static_cast<std::uint8_t>(w.m_sign));
-    stack.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(w.l_exp)));
-    stack.push_back(static_cast<std::uint8_t>(w.cur.ncross));
+    push_pending(stack, w.cur, Pending{w.l_exp, w.m_sign, w.unknots, w.pos_clasps, w.neg_clasps});
+}
+
+// Adds the triangle of w into that of s, which grows as needed (LimitError beyond the
+// limits, std::bad_alloc with s unchanged).
+void add_triangle(PolyState& s, const PolyState& w) {
+    TermBox box;
+    const int rows = w.hpoly_used == 0 ? 0 : w.tri.row_of(w.hpoly_used - 1) + 1;
+    for (int r = 0; r < rows; ++r) {
+        for (int j = 0; j < w.tri.width(r); ++j) {
+            if (w.hpoly[w.tri.index(r, j)] != 0) {
+                box.add(w.tri.lpow_of(r, j), w.mbase + r);
+            }
+        }
+    }
+    grow_triangle(s, box);
+    for (int r = 0; r < rows; ++r) {
+        for (int j = 0; j < w.tri.width(r); ++j) {
+            const Coef c = w.hpoly[w.tri.index(r, j)];
+            if (c != 0) {
+                hpoly_at(s, w.tri.lpow_of(r, j), w.mbase + r) += c;
+            }
+        }
+    }
 }
 
 // Gathers the sums and the pending work of the workers into s (threads.h gives the
@@ -273,15 +283,13 @@ bool gather(PolyState& s, std::vector<std::unique_ptr<Worker>>& workers,
             push_current(stack, w);
         }
     }
-    // Nothing below can fail: the sums go into a triangle of the same shape.
     for (std::unique_ptr<Worker>& worker : workers) {
         PolyState& w = worker->state;
-        for (std::size_t i = 0; i < w.hpoly_used; ++i) {
-            s.hpoly[i] += w.hpoly[i];
-        }
-        s.hpoly_used = std::max(s.hpoly_used, w.hpoly_used);
+        add_triangle(s, w);
+        w.hpoly_used = 0; // added: not again if the gathering is repeated
         s.mass += w.mass;
-        for (std::size_t k = 1; k < s.branch_counts.size(); ++k) {
+        w.mass = 0;
+        for (std::size_t k = 1; k < std::min(s.branch_counts.size(), w.branch_counts.size()); ++k) {
             s.branch_counts[k] += w.branch_counts[k];
         }
     }

@@ -36,8 +36,6 @@ namespace polycalc {
 
 namespace {
 
-constexpr int kMaxHalf = 4 * kMaxCrossings;
-
 // The three inner half-edges of a triangle, one edge (A.sa - B.sb) per entry.
 struct Triangle {
     std::array<int, 3> a;
@@ -48,7 +46,7 @@ struct Triangle {
 
 void connect(Diagram& d, int x, int sx, Link to) {
     d.at(x, sx) = to;
-    d.at(to.nb, to.slot) = Link{static_cast<std::int8_t>(x), static_cast<std::uint8_t>(sx)};
+    d.at(to.nb, to.slot) = Link{static_cast<CrossingIndex>(x), static_cast<std::uint8_t>(sx)};
 }
 
 // Makes the move on the triangle whose edges join a[k].sa[k] to b[k].sb[k].
@@ -63,7 +61,7 @@ void reidemeister3(Diagram& d, const Triangle& t) {
         connect(d, t.a[k], t.sa[k], outer_b[k]);
         connect(d, t.b[k], t.sb[k], outer_a[k]);
         connect(d, t.a[k], t.sa[k] ^ 4,
-                Link{static_cast<std::int8_t>(t.b[k]), static_cast<std::uint8_t>(t.sb[k] ^ 4)});
+                Link{static_cast<CrossingIndex>(t.b[k]), static_cast<std::uint8_t>(t.sb[k] ^ 4)});
     }
 }
 
@@ -137,9 +135,10 @@ int triangle_move(PolyState& s) {
     if (n < 3) {
         return 0;
     }
-    std::array<std::int16_t, kMaxHalf> face;
-    std::array<std::int16_t, kMaxHalf> face_start;
-    std::array<std::int8_t, kMaxHalf> face_size;
+    const std::size_t halves = 4 * static_cast<std::size_t>(n);
+    PerHalf<std::int16_t> face(halves);
+    PerHalf<std::int16_t> face_start(halves);
+    PerHalf<std::int8_t> face_size(halves);
     const int faces = trace_faces(d, face.data(), face_start.data(), face_size.data());
     for (int f = faces - 1; f >= 0; --f) {
         if (face_size[static_cast<std::size_t>(f)] != 3) {

@@ -3,7 +3,7 @@
 # what is missing; otherwise it prints the one apt-get line needed and fails.
 #   tools/deps.sh [extra-package ...]
 set -eu
-pkgs="g++ cmake make libgtest-dev libgmock-dev libgmp-dev libpari-dev pari-gp help2man parallel pkg-config $*"
+pkgs="g++ cmake make libgtest-dev libgmock-dev libgmp-dev libpari-dev pari-gp help2man parallel pkg-config python3-dev pybind11-dev python3-pybind11 $*"
 missing=""
 for p in $pkgs; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -217,7 +217,7 @@ row "random braid 8x300, shuffled" "$work/shuffled-b8.txt" "$work/shuffled-b8.tx
 gsets+=("random braid 8x300, shuffled|$work/shuffled-b8.txt")
 for s in 3 4 6 8 10; do
   for c in 81 227 452 1000 2000; do
-    # The 10-strand closure of 2000 crossings alone would take minutes.
+    # The 10-strand closure of 2000 crossings alone takes over three minutes (193 s, 1.5 GB).
     [ $s = 10 ] && [ $c = 2000 ] && continue
     row "random closure $s strands, $c cr." "$work/rb-$s-$c.txt" "$work/rb-$s-$c.txt" 0 "$bin/pdjones"
     gsets+=("random closure $s strands, $c cr.|$work/rb-$s-$c.txt")

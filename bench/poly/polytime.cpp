@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     double total = 0;
     do {
         sink.str("");
-        const int status = polycalc::run_poly({"knots"}, io, sink, nullptr, {}, false, threads);
+        const int status =
+            polycalc::run_poly({"knots"}, io, sink, nullptr, {}, false, false, threads);
         if (status != 0) {
             std::fprintf(stderr, "poly ended with status %d\n", status);
             return 1;

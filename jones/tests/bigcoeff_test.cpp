@@ -1,4 +1,4 @@
-// Coefficients past 128 bits: the state sum goes on in GMP integers and the result is
+// Coefficients past 128 bits: the state sum goes on in wider integers and the result is
 // exact, checked against the product formula of split unions and the value of the
 // bracket at A = 1 on long braid closures; the wide form prints like the narrow one.
 #include <gtest/gtest.h>
@@ -23,8 +23,10 @@ struct Big {
 Big times(const Big& a, const Big& b) {
     Big r{std::vector<mpz_class>(a.c.size() + b.c.size() - 1), a.m + b.m};
     for (std::size_t i = 0; i < a.c.size(); ++i)
-        for (std::size_t j = 0; j < b.c.size(); ++j)
-            r.c[i + j] += a.c[i] * b.c[j];
+        if (a.c[i] != 0)
+            for (std::size_t j = 0; j < b.c.size(); ++j)
+                if (b.c[j] != 0)
+                    r.c[i + j] += a.c[i] * b.c[j];
     return r;
 }
 
@@ -64,6 +66,8 @@ class BigCoefficients : public ::testing::Test {
 // k disjoint copies of a knot: V = V(K)^k (-A^2 - A^-2)^(k-1).  The binomials of the
 // loop factor pass 128 bits from about k = 130 (40 copies stay narrow); the copies of the trefoil,
 // with an odd number of them, also make the writhe odd, so the wide form is negated too.
+// The sums pass through the multi-limb widths as their coefficients grow, and 300
+// copies go on past 512 bits in GMP integers.
 TEST_F(BigCoefficients, SplitUnionsMatchTheProductFormula) {
     struct Knot {
         const char* name;
@@ -83,7 +87,7 @@ TEST_F(BigCoefficients, SplitUnionsMatchTheProductFormula) {
     };
     const Big delta{{-1, 0, 0, 0, -1}, -2};
     for (const Knot& k : knots)
-        for (const std::int32_t copies : {40, 129, 141, 180}) {
+        for (const std::int32_t copies : {40, 129, 141, 180, 300}) {
             SCOPED_TRACE(std::string(k.name) + " x " + std::to_string(copies));
             std::string text = "PD[";
             for (std::int32_t i = 0; i < copies; ++i)

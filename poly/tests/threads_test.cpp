@@ -155,12 +155,13 @@ TEST(Threads, CheckpointsWhileSharingResumeOnAnyThreadCount) {
     }
 }
 
-// The program with its default thresholds on a diagram that outgrows the first part on
-// one thread: the record, and the record after a checkpoint taken on three threads and
-// a resume on two, equal the one-thread run's; so does the in-process entry.
+// The program with its default thresholds on a diagram for the skein tree that outgrows
+// the first part on one thread: the record, and the record after a checkpoint taken on three
+// threads and a resume on two, equal the one-thread run's; so does the in-process entry.
 TEST(Threads, TheProgramWritesTheRecordOfOneThread) {
+    // Eleven strands, more than the braid evaluator takes: about 25000 steps.
     std::mt19937 rng(12);
-    const std::string block = random_closure(rng, 6, 64); // about 24000 steps
+    const std::string block = random_closure(rng, 11, 90);
     polytest::MemoryIo plain;
     plain.knot_files["k"] = block;
     std::ostringstream plain_out;
@@ -170,12 +171,12 @@ TEST(Threads, TheProgramWritesTheRecordOfOneThread) {
     io.knot_files["k"] = block;
     std::ostringstream out;
     AfterSteps cp(3 * 4096);
-    ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &cp, {}, false, 3), 0);
+    ASSERT_EQ(polycalc::run_poly({"k"}, io, out, &cp, {}, false, false, 3), 0);
     EXPECT_TRUE(cp.polled_on_threads);
     EXPECT_NE(out.str().find("evaluation interrupted"), std::string::npos);
     EXPECT_EQ(io.results, "");
     std::ostringstream resumed;
-    ASSERT_EQ(polycalc::run_poly({"-r"}, io, resumed, nullptr, {}, false, 2), 0);
+    ASSERT_EQ(polycalc::run_poly({"-r"}, io, resumed, nullptr, {}, false, false, 2), 0);
     EXPECT_EQ(io.results, plain.results);
     EXPECT_EQ(resumed.str(), plain_out.str());
 

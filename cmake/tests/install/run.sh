@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make install into a staging folder (DESTDIR), moved to its prefix as a package manager
-# would; then the installed programs, man pages, the gp loaders and the Jones library
-# (CMake package and pkg-config) are used from there.
+# would; then the installed programs, man pages, the gp loaders, the Python module and the
+# Jones library (CMake package and pkg-config) are used from there.
 #   cmake/tests/install/run.sh <build-dir> <gp>
 # CXX names the compiler for the programs built against the library; KNOT_GP_PRELOAD
 # what gp must preload to load the plug-ins of a sanitizer build.
@@ -19,7 +19,7 @@ DESTDIR=$work/stage cmake --install "$build" --prefix "$prefix" > "$work/install
 mv "$work/stage$prefix" "$prefix"
 
 # Exactly the user programs, each answering --help and --version at once.
-programs="cabling genuscalc mlhost pdjones poly redukt reduktlink"
+programs="cabling genuscalc knotconv mlhost pdjones poly redukt reduktlink"
 [ "$(ls "$prefix/bin" | tr '\n' ' ')" = "$programs " ] ||
   fail "bin/ holds: $(ls "$prefix/bin" | tr '\n' ' ')"
 for p in $programs; do
@@ -47,6 +47,16 @@ out=$(printf '%s\n' "read(\"$libdir/cplxshrink.gp\");" "read(\"$libdir/prettygri
   LD_PRELOAD=${KNOT_GP_PRELOAD:-} ASAN_OPTIONS=detect_leaks=0 "$gp" -q -f 2>&1)
 expected=$(printf '%s\n' '[[1, 0], [0]]' '' '[  1  22]' '[       ]' '[333   4]' '')
 [ "$out" = "$expected" ] || fail "gp with the installed loaders: $out"
+
+# The Python module from its installed folder (KNOT_PYTHON: the python3 it is built for,
+# empty when the build has no module).
+if [ -n "${KNOT_PYTHON:-}" ]; then
+  pydir=$(dirname "$(find "$prefix" -name 'knottools.*.so')")
+  out=$(PYTHONPATH=$pydir LD_PRELOAD=${KNOT_GP_PRELOAD:-} ASAN_OPTIONS=detect_leaks=0 "$KNOT_PYTHON" -c \
+    'import knottools as k; print(k.jones([[1, 5, 2, 4], [3, 1, 4, 6], [5, 3, 6, 2]]), k.reduce_chain_complex([2, 1], [[[1, -1]]], 1))' 2>&1)
+  [ "$out" = "{-16: -1, -12: 1, -4: 1} {'counts': [1, 0], 'maps': [[]]}" ] ||
+    fail "python3 with the installed module in $pydir: $out"
+fi
 
 # A C++ program of another project on the installed library: CMake package, pkg-config.
 trefoil='PD[X[1,5,2,4], X[3,1,4,6], X[5,3,6,2]]'
