@@ -25,7 +25,6 @@ namespace {
 constexpr unsigned kRescanSteps = 64;
 constexpr std::uint64_t kStepBatch = 1024; // steps a worker counts before it reports them
 constexpr auto kPollInterval = std::chrono::milliseconds(2);
-constexpr std::size_t kTrailer = 6; // neg_clasps, pos_clasps, unknots, m_sign, l_exp, k
 
 // Counts the steps of the first part of an evaluation, which runs on the calling
 // thread, and asks for a stop after `limit` of them; a real checkpoint request is
@@ -91,7 +90,7 @@ class Worker : public WorkShare, public CheckpointRequest {
             return;
         }
         PendingEntry lowest;
-        bool found = false;
+        std::size_t end = 0; // of the lowest entry; 0 while none is found
         for (std::size_t top = s.stack.size(); top > 0;) {
             PendingEntry e;
             if (!locate_pending(s.stack, top, e)) {
@@ -99,17 +98,15 @@ class Worker : public WorkShare, public CheckpointRequest {
             }
             if (e.k >= s.share_min) {
                 lowest = e;
-                found = true;
+                end = top;
             }
             top = e.base;
         }
-        if (!found) {
+        if (end == 0) {
             rescan_wait_ = kRescanSteps;
             return;
         }
         const std::size_t begin = lowest.base;
-        const std::size_t end = lowest.wide ? begin + 12 * static_cast<std::size_t>(lowest.k) + 26
-                                            : begin + 8 * static_cast<std::size_t>(lowest.k) + 6;
         // The entry with the monomial and counters of every frame around it: everything
         // that can fail comes before the stack changes.
         Pending p = lowest.trailer;

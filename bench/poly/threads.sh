@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Speed-up of the skein tree on several threads, on the diagrams where it is the
-# evaluator: wide random braid closures (5 to 7 strands, 90-120 crossings), T(5,n) and
-# 2-cables of torus knots.  Seconds are the wall clock of one run of poly -j N on the
+# evaluator that poly chooses: braid closures on more strands than the braid evaluator
+# takes (11 and 12), 100-120 crossings.  (Closures of 5 to 7 strands, T(5,n) and
+# 2-cables of 3-strand torus knots, the sets of the README's first table, are now
+# evaluated by the braid evaluator.)  Seconds are the wall clock of one run of poly -j N on the
 # file (N = 1, 2, 4, 8 and 15; THREADS="..." to change), each at most 120 s; the diagrams
-# take 0.3 to 12 s on one thread, so the start of the process hardly counts.  The record
+# take 0.3 to 30 s on one thread, so the start of the process hardly counts.  The record
 # of every run is compared with the one-thread run's (same = byte for byte).
 # The speed-up is the one-thread seconds over the N-thread seconds; the last line is the
 # geometric mean per thread count.  The load average of the machine is printed first:
@@ -19,10 +21,7 @@ trap 'rm -rf "$work"' EXIT
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), processors: $(nproc)"
 sets=(
-  "random 5 100 3" "random 6 100 2" "random 6 100 3" "random 6 120 4" "random 6 120 1"
-  "random 7 90 2" "random 7 100 1" "random 7 100 3"
-  "torus 5 13" "torus 5 15"
-  "cable 2 9" "cable 3 7"
+  "random 11 100 1" "random 11 120 3" "random 12 120 2" "random 12 110 1"
 )
 printf "%-22s %6s" diagram cross
 for n in $threads; do printf " %9s" "j$n"_s; done
