@@ -5,7 +5,7 @@
 # 2-cables of 3-strand torus knots, the sets of the README's first table, are now
 # evaluated by the braid evaluator.)  Seconds are the wall clock of one run of poly -j N on the
 # file (N = 1, 2, 4, 8 and 15; THREADS="..." to change), each at most 120 s; the diagrams
-# take 0.3 to 30 s on one thread, so the start of the process hardly counts.  The record
+# take 0.3 to 15 s on one thread, so the start of the process hardly counts.  The record
 # of every run is compared with the one-thread run's (same = byte for byte).
 # The speed-up is the one-thread seconds over the N-thread seconds; the last line is the
 # geometric mean per thread count.  The load average of the machine is printed first:
@@ -21,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), processors: $(nproc)"
 sets=(
-  "random 11 100 1" "random 11 120 3" "random 12 120 2" "random 12 110 1"
+  "random 11 100 1" "random 11 120 3" "random 12 120 2"
 )
 printf "%-22s %6s" diagram cross
 for n in $threads; do printf " %9s" "j$n"_s; done
