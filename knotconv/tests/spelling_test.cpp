@@ -42,6 +42,8 @@ TEST(Spellings, ReadToTheKnotTheyName) {
         {"PD[X[1,4,2,5], X[3,6,4,1], X[5,2,6,3]]", {}, trefoilMinus},
         {"[[1, 5, 2, 4], [3, 1, 4, 6], [5, 3, 6, 2]]", {}, trefoilPlus},
         {"[[1,5,2,4],[3,1,4,6],[5,3,6,2]]", {}, trefoilPlus},
+        {"[(1, 5, 2, 4), (3, 1, 4, 6), (5, 3, 6, 2)]", {}, trefoilPlus},
+        {"[(0, 4, 1, 3), (2, 0, 3, 5), (4, 2, 5, 1)]", {}, trefoilPlus},
         {"[[1, 4, 2, 3], [4, 1, 3, 2]]", {}, hopfPlus},
         // DT codes: a positive entry puts the odd point over.
         {"4 6 2", {}, trefoilPlus},
@@ -119,7 +121,8 @@ TEST(Spellings, BadInputIsRefusedWithItsDefect) {
         {"PD[X[1,5,2,4], X[3,1,4,6]]", {}, "checkPD"},
         {"PD[X[1,5,2], X[3,1,4,6], X[5,3,6,2]]", {}, "parsePD"},
         {"[[1, 5, 2], [3, 1, 4, 6]]", {}, "crossing 1 has 3 labels, not 4"},
-        {"[[0, 5, 2, 4]]", {}, "labels start at 1"},
+        {"[[-1, 5, 2, 4]]", {}, "labels start at 1 (or 0)"},
+        {"[[1, 5, 2, 4), [3, 1, 4, 6]]", {}, "(')') is no part of a list of numbers"},
         {"4 6 8", Format::DT, "DT entry 3 (8) is not an even number from 2 to 6"},
         {"4 4 2", Format::DT, "DT entry 2 repeats the partner 4"},
         {"4 6 3", Format::DT, "DT entry 3 (3) is not an even number"},
