@@ -124,7 +124,12 @@ Diagram checked(Diagram d) {
     return d;
 }
 
+Diagram readPDList(std::string_view text);
+
+// The PD text, or Regina's list form when the line holds no PD[ or X[.
 Diagram readPD(std::string_view text) {
+    if (locatePD(text) == std::string_view::npos && trimmed(text).starts_with('['))
+        return readPDList(text);
     try {
         return fromPD(parsePD(text));
     } catch (const JonesError& e) {

@@ -45,6 +45,7 @@ TEST(Spellings, ReadToTheKnotTheyName) {
         {"[(1, 5, 2, 4), (3, 1, 4, 6), (5, 3, 6, 2)]", {}, trefoilPlus},
         {"[(0, 4, 1, 3), (2, 0, 3, 5), (4, 2, 5, 1)]", {}, trefoilPlus},
         {"[[1, 4, 2, 3], [4, 1, 3, 2]]", {}, hopfPlus},
+        {"[[1, 4, 2, 3], [4, 1, 3, 2]]", Format::PD, hopfPlus},
         // DT codes: a positive entry puts the odd point over.
         {"4 6 2", {}, trefoilPlus},
         {"4, 6, 2", {}, trefoilPlus},
