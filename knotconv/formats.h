@@ -14,7 +14,8 @@
 // | braid           | 1 1 1, {1,1,1}, 1,1,1                        | yes  | yes     |
 // | poly            | the crossing lines of a poly knot file       | no   | yes     |
 //
-// Links: pd, pdlist and braid hold them as they are; gauss writes the components one
+// The pd reader takes the pdlist form too (a line without PD[ or X[ that starts with
+// "[").  Links: pd, pdlist and braid hold them as they are; gauss writes the components one
 // after another, each followed by "/" (O1-U2-/U1-O2-/), and classical-signs separates
 // them by " / " before the signs.  The DT forms, the classical Gauss code and Regina's
 // oriented form are written for knots only.

@@ -124,7 +124,12 @@ Diagram checked(Diagram d) {
     return d;
 }
 
+Diagram readPDList(std::string_view text);
+
+// The PD text, or Regina's list form when the line holds no PD[ or X[.
 Diagram readPD(std::string_view text) {
+    if (locatePD(text) == std::string_view::npos && trimmed(text).starts_with('['))
+        return readPDList(text);
     try {
         return fromPD(parsePD(text));
     } catch (const JonesError& e) {
@@ -132,36 +137,45 @@ Diagram readPD(std::string_view text) {
     }
 }
 
-// Regina's list of lists: [[1, 5, 2, 4], [3, 1, 4, 6], ...].
+// Regina's list of lists: [[1, 5, 2, 4], [3, 1, 4, 6], ...]; the crossings may be tuples
+// (1, 5, 2, 4), and a list whose smallest label is 0 counts its labels from 0.
 Diagram readPDList(std::string_view text) {
     std::string_view s = trimmed(text);
     if (s.size() < 2 || s.front() != '[' || s.back() != ']')
         throw ConvertError("a PD list is written [[a, b, c, d], ...]");
     s = trimmed(s.substr(1, s.size() - 2));
-    PD p;
+    std::vector<std::array<std::int64_t, 4>> crossings;
+    std::int64_t smallest = 1;
     while (!s.empty()) {
-        if (s.front() != '[')
-            throw ConvertError("crossing " + std::to_string(p.n + 1) + " does not start with '['");
-        const std::size_t close = s.find(']');
+        const std::string number = std::to_string(crossings.size() + 1);
+        if (s.front() != '[' && s.front() != '(')
+            throw ConvertError("crossing " + number + " does not start with '[' or '('");
+        const std::size_t close = s.find(s.front() == '[' ? ']' : ')');
         if (close == std::string_view::npos)
-            throw ConvertError("crossing " + std::to_string(p.n + 1) + " is not closed by ']'");
+            throw ConvertError("crossing " + number + " is not closed");
         const auto labels = readNumbers(s.substr(0, close + 1));
         if (labels.size() != 4)
-            throw ConvertError("crossing " + std::to_string(p.n + 1) + " has " +
-                               std::to_string(labels.size()) + " labels, not 4");
-        std::array<std::int32_t, 4> x{};
+            throw ConvertError("crossing " + number + " has " + std::to_string(labels.size()) +
+                               " labels, not 4");
+        auto& x = crossings.emplace_back();
         for (std::size_t k = 0; k < 4; ++k) {
-            if (labels[k] < 1)
-                throw ConvertError("crossing " + std::to_string(p.n + 1) + " has the label " +
-                                   std::to_string(labels[k]) + ", labels start at 1");
-            x[k] = static_cast<std::int32_t>(labels[k] - 1);
+            if (labels[k] < 0)
+                throw ConvertError("crossing " + number + " has the label " +
+                                   std::to_string(labels[k]) + ", labels start at 1 (or 0)");
+            x[k] = labels[k];
+            smallest = std::min(smallest, labels[k]);
         }
-        p.crossings.push_back(x);
-        ++p.n;
         s = trimmed(s.substr(close + 1));
         if (!s.empty() && s.front() == ',')
             s = trimmed(s.substr(1));
     }
+    PD p;
+    for (const auto& x : crossings) {
+        auto& y = p.crossings.emplace_back();
+        for (std::size_t k = 0; k < 4; ++k)
+            y[k] = static_cast<std::int32_t>(x[k] - smallest);
+    }
+    p.n = static_cast<std::int32_t>(p.crossings.size());
     return fromPD(p);
 }
 
@@ -459,7 +473,8 @@ Format detectFormat(std::string_view text) {
         return Format::Oriented;
     if (locatePD(s) != std::string_view::npos)
         return Format::PD;
-    if (s.size() > 1 && s[0] == '[' && trimmed(s.substr(1)).front() == '[')
+    if (s.size() > 1 && s[0] == '[' &&
+        (trimmed(s.substr(1)).front() == '[' || trimmed(s.substr(1)).front() == '('))
         return Format::PDList;
     if (s.find(';') != std::string_view::npos)
         return Format::ClassicalSigns;

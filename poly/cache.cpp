@@ -47,10 +47,10 @@ constexpr std::size_t kMaxStoreBytes = std::size_t{4} << 30;
 // A diagram of more than kCompactCrossings crossings is written wide: every symbol in
 // three bytes, high first (a number, 0x400000 | strand << 1 | type, 0xFFFFFF at the
 // end of a component), so its codes never equal a compact one.
+template <bool wide>
 int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand,
               std::span<const std::uint8_t> best, bool have_best, std::size_t& len) {
     const int n = d.ncross;
-    const bool wide = n > kCompactCrossings;
     PerCrossing<std::int16_t> label(static_cast<std::size_t>(n), -1);
     PerCrossing<std::int16_t> order(static_cast<std::size_t>(n));
     PerStrand<bool> walked(2 * static_cast<std::size_t>(n), false);
@@ -63,18 +63,15 @@ int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand,
         }
         ++w;
     };
-    // v: a number, or 0x80 | strand << 1 | type, or 0xFF.
-    auto put = [&](std::uint32_t v) {
-        if (!wide) {
-            put_byte(static_cast<std::uint8_t>(v));
-            return;
+    // A symbol: one byte when compact, else three bytes, high first.
+    auto put = [&](std::uint32_t compact, std::uint32_t wide_symbol) {
+        if constexpr (wide) {
+            put_byte(static_cast<std::uint8_t>(wide_symbol >> 16));
+            put_byte(static_cast<std::uint8_t>(wide_symbol >> 8));
+            put_byte(static_cast<std::uint8_t>(wide_symbol));
+        } else {
+            put_byte(static_cast<std::uint8_t>(compact));
         }
-        const std::uint32_t symbol = v == 0xFF         ? 0xFFFFFF
-                                     : (v & 0x80) != 0 ? 0x400000 | (v & 3)
-                                                       : v;
-        put_byte(static_cast<std::uint8_t>(symbol >> 16));
-        put_byte(static_cast<std::uint8_t>(symbol >> 8));
-        put_byte(static_cast<std::uint8_t>(symbol));
     };
     int next = 0;
     int scan = 0; // position in `order` of the lowest numbered crossing that may have a free strand
@@ -86,10 +83,12 @@ int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand,
             if (label[static_cast<std::size_t>(x)] < 0) {
                 label[static_cast<std::size_t>(x)] = static_cast<std::int16_t>(next);
                 order[static_cast<std::size_t>(next++)] = static_cast<std::int16_t>(x);
-                put(static_cast<std::uint32_t>(0x80 | (st << 1) |
-                                               (is_positive(d.code(x)) ? 1 : 0)));
+                const auto fresh =
+                    static_cast<std::uint32_t>((st << 1) | (is_positive(d.code(x)) ? 1 : 0));
+                put(0x80 | fresh, 0x400000 | fresh);
             } else {
-                put(static_cast<std::uint32_t>(label[static_cast<std::size_t>(x)]));
+                const auto number = static_cast<std::uint32_t>(label[static_cast<std::size_t>(x)]);
+                put(number, number);
             }
             if (cmp > 0) {
                 return 1;
@@ -98,7 +97,7 @@ int code_from(const Diagram& d, int x0, int st0, std::span<std::uint8_t> cand,
             x = link.nb;
             st = strand_of(link.slot);
         }
-        put(0xFF);
+        put(0xFF, 0xFFFFFF);
         if (cmp > 0) {
             return 1;
         }
@@ -428,8 +427,11 @@ std::string canonical_key(const Diagram& d, const PassTable& pt) {
         if (sig[static_cast<std::size_t>(p)] != least) {
             continue;
         }
-        const int r = code_from(d, pt.crossing[static_cast<std::size_t>(p)],
-                                pt.strand[static_cast<std::size_t>(p)], cand, best, have_best, len);
+        const int x = pt.crossing[static_cast<std::size_t>(p)];
+        const int st = pt.strand[static_cast<std::size_t>(p)];
+        const int r = d.ncross > kCompactCrossings
+                          ? code_from<true>(d, x, st, cand, best, have_best, len)
+                          : code_from<false>(d, x, st, cand, best, have_best, len);
         if (r == 2) {
             return {};
         }

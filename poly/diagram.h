@@ -27,7 +27,7 @@ constexpr int kSlotD = 6;
 using CrossingIndex = std::int16_t;
 struct Link {
     CrossingIndex nb = 0;
-    std::uint8_t slot = 0;
+    std::uint16_t slot = 0; // 16 bits, not a character type: stores to it alias nothing else
     friend bool operator==(const Link&, const Link&) = default;
 };
 

@@ -13,8 +13,9 @@
 // --progress / --no-progress switch the progress lines of a long evaluation on standard
 // error (by default on when standard error is a terminal); --variables adds to every
 // record the Jones polynomial in t and the H-polynomial in Regina's and KnotInfo's
-// variables (poly/variables.h); -j N / --threads N sets the number of threads of the
-// skein tree (by default one per processor).
+// variables (poly/variables.h); --pd reads the knot files as PD codes, one per line,
+// converted to crossing lists by knotconv's library; -j N / --threads N sets the number
+// of threads of the skein tree (by default one per processor).
 //
 // Standard output goes through a buffer of its own over descriptor 1 that keeps the
 // reason of a failed write; every record is flushed, and the final flush and the close
@@ -30,10 +31,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <streambuf>
 #include <string_view>
 #include <unistd.h>
 
+#include "knotconv/convert.h"
 #include "knottools_version.h"
 
 namespace {
@@ -109,6 +112,10 @@ constexpr const char* kHelp =
     "                           (otherwise 0 for both)\n"
     "  -j N, --threads N        N threads for the skein tree (default: one per processor;\n"
     "                           -j 1: a single thread)\n"
+    "  --pd                     the knot files hold PD codes, one per line (or records\n"
+    "                           \"id<TAB>code\"; blank and '#' lines skipped), each read as a\n"
+    "                           diagram titled by its id (the line number when it has\n"
+    "                           none); a line that is no PD code is named and left out\n"
     "  --progress               progress of a long evaluation on standard error every 5 s\n"
     "                           (default: only when standard error is a terminal);\n"
     "                           --no-progress: never\n"
@@ -126,6 +133,7 @@ struct Options {
     std::string restart = polycalc::kDefaultRestartFile;
     bool strict = false;
     bool variables = false; // --variables
+    bool pd = false;        // --pd: the knot files hold PD codes
     int progress = -1;      // 1 --progress, 0 --no-progress, -1 as standard error is a terminal
     const char* answer = nullptr;   // the text of --help or --version, answered at once
     bool bad = false;               // an option without its file name
@@ -176,6 +184,8 @@ Options read_options(int argc, char** argv) {
             o.strict = true;
         } else if (a == "--variables") {
             o.variables = true;
+        } else if (a == "--pd") {
+            o.pd = true;
         } else if (a == "--progress" || a == "--no-progress") {
             o.progress = a == "--progress" ? 1 : 0;
         } else {
@@ -230,6 +240,55 @@ class DescriptorBuf : public std::streambuf {
     std::array<char, 1 << 16> buf_{};
 };
 
+// The files of a run; under --pd a knot file's PD codes become the knot text of their
+// crossing lists (knotconv: branches a, b, c, d at PD positions 2, 3, 0, 1, the type
+// letter the crossing's sign), a block per code titled with the record's id.  A line
+// that is no PD code gets "poly: NAME: line N: <why>" on standard output and is left
+// out; under --strict-status the run then ends with status 1.
+class RunIo : public polycalc::FileIo {
+  public:
+    RunIo(const volatile std::sig_atomic_t* interrupt, std::string results, std::string restart,
+          bool pd, std::ostream& out)
+        : FileIo(interrupt, std::move(results), std::move(restart)), pd_(pd), out_(out) {}
+    OpenedKnotFile open_knot_file(const std::string& name) override {
+        OpenedKnotFile file = FileIo::open_knot_file(name);
+        if (!pd_ || !file.source) {
+            return file;
+        }
+        std::string text;
+        std::array<char, 1 << 16> piece{};
+        for (;;) {
+            const auto got = file.source->read(piece);
+            if (got.status == polycalc::KnotSource::ReadStatus::Data) {
+                text.append(piece.data(), got.size);
+            } else if (got.status == polycalc::KnotSource::ReadStatus::End) {
+                break;
+            } else {
+                return {nullptr, got.status == polycalc::KnotSource::ReadStatus::Error
+                                     ? file.source->error()
+                                     : "interrupted"};
+            }
+        }
+        std::istringstream in(text);
+        std::ostringstream blocks;
+        knotconv::Request request;
+        request.from = knotconv::Format::PD;
+        request.to = knotconv::Format::Poly;
+        request.program = "poly";
+        if (knotconv::convertStream(in, blocks, out_, request, name) != knotconv::convertAllOk) {
+            refused_ = true;
+        }
+        return {std::make_unique<polycalc::StringKnotSource>(blocks.str()), {}};
+    }
+    // Whether a line of a PD file was left out.
+    bool refused() const { return refused_; }
+
+  private:
+    bool pd_;
+    std::ostream& out_;
+    bool refused_ = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,11 +309,14 @@ int main(int argc, char** argv) {
         out << opt.bad_text << polycalc::msg::kUsage;
         status = 2;
     } else {
-        polycalc::FileIo io(&checkpoint_flag, opt.results, opt.restart);
+        RunIo io(&checkpoint_flag, opt.results, opt.restart, opt.pd, out);
         SignalCheckpoint checkpoint(opt.progress < 0 ? ::isatty(STDERR_FILENO) == 1
                                                      : opt.progress == 1);
         status = polycalc::run_poly(opt.files, io, out, &checkpoint, {}, opt.strict, opt.variables,
                                     opt.threads);
+        if (opt.strict && io.refused() && status == 0) {
+            status = 1;
+        }
         const int signo = checkpoint_flag;
         if (opt.strict && signo != 0) {
             status = 128 + signo;

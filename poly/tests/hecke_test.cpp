@@ -32,30 +32,32 @@ HPolynomial homfly(const BraidWord& b) {
 TEST(Hecke, HandWorkedClosures) {
     struct Case {
         const char* name;
-        BraidWord braid;
+        int strands;
+        std::vector<int> word;
         std::vector<HTerm> terms;
         int components;
     };
     const std::vector<Case> cases = {
-        {"unknot, one strand", {1, {}}, {{0, 0, 1}}, 1},
-        {"unknot, sigma1", {2, {1}}, {{0, 0, 1}}, 1},
+        {"unknot, one strand", 1, {}, {{0, 0, 1}}, 1},
+        {"unknot, sigma1", 2, {1}, {{0, 0, 1}}, 1},
         // delta = -(l + l^-1) m^-1
-        {"two free strands", {2, {}}, {{-1, -1, -1}, {1, -1, -1}}, 2},
-        {"unknot, sigma1 sigma2^-1", {3, {1, -2}}, {{0, 0, 1}}, 1},
-        {"positive Hopf link", {2, {1, 1}}, {{-3, -1, 1}, {-1, -1, 1}, {-1, 1, -1}}, 2},
-        {"negative Hopf link", {2, {-1, -1}}, {{1, -1, 1}, {3, -1, 1}, {1, 1, -1}}, 2},
-        {"positive trefoil", {2, {1, 1, 1}}, {{-4, 0, -1}, {-2, 0, -2}, {-2, 2, 1}}, 1},
-        {"negative trefoil", {2, {-1, -1, -1}}, {{2, 0, -2}, {4, 0, -1}, {2, 2, 1}}, 1},
-        {"figure-eight", {3, {1, -2, 1, -2}}, {{-2, 0, -1}, {0, 0, -1}, {2, 0, -1}, {0, 2, 1}}, 1},
+        {"two free strands", 2, {}, {{-1, -1, -1}, {1, -1, -1}}, 2},
+        {"unknot, sigma1 sigma2^-1", 3, {1, -2}, {{0, 0, 1}}, 1},
+        {"positive Hopf link", 2, {1, 1}, {{-3, -1, 1}, {-1, -1, 1}, {-1, 1, -1}}, 2},
+        {"negative Hopf link", 2, {-1, -1}, {{1, -1, 1}, {3, -1, 1}, {1, 1, -1}}, 2},
+        {"positive trefoil", 2, {1, 1, 1}, {{-4, 0, -1}, {-2, 0, -2}, {-2, 2, 1}}, 1},
+        {"negative trefoil", 2, {-1, -1, -1}, {{2, 0, -2}, {4, 0, -1}, {2, 2, 1}}, 1},
+        {"figure-eight", 3, {1, -2, 1, -2}, {{-2, 0, -1}, {0, 0, -1}, {2, 0, -1}, {0, 2, 1}}, 1},
         // Split union of a positive Hopf link and a free strand: its H times delta.
         {"Hopf link and a circle",
-         {3, {1, 1}},
+         3,
+         {1, 1},
          {{-4, -2, -1}, {-2, -2, -2}, {0, -2, -1}, {-2, 0, 1}, {0, 0, 1}},
          3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const HPolynomial h = homfly(c.braid);
+        const HPolynomial h = homfly(BraidWord{c.strands, c.word});
         EXPECT_EQ(h.terms, c.terms);
         EXPECT_EQ(h.components, c.components);
     }

@@ -113,6 +113,45 @@ TEST(Limits, TorusKnotsAndLinksBeyondTheFileTriangle) {
     }
 }
 
+// The canonical code of a diagram of more than 120 crossings is written in three-byte
+// symbols: each crossing is introduced once (0x4000xx), every other pass names its
+// number, each component ends with 0xFFFFFF; so numbers of 128 and more stay numbers.
+TEST(Limits, WideCanonicalCodesKeepEveryNumber) {
+    for (const int q : {150, 300}) {
+        std::vector<int> word(static_cast<std::size_t>(q));
+        for (int k = 0; k < q; ++k) {
+            word[static_cast<std::size_t>(k)] = k % 3 == 0 ? 2 : 1;
+        }
+        polycalc::Diagram d;
+        std::string title;
+        polycalc::KnotFileReader reader("b\n" + polytest::braid_closure(3, word).knot_file_block);
+        ASSERT_EQ(reader.next_block(d, title).status, polycalc::BlockStatus::Block);
+        const std::string key = polycalc::canonical_key(d);
+        SCOPED_TRACE(q);
+        ASSERT_EQ(key.size() % 3, 0U);
+        int fresh = 0;
+        int numbers = 0;
+        int ends = 0;
+        for (std::size_t i = 0; i < key.size(); i += 3) {
+            const auto symbol =
+                static_cast<std::uint32_t>((static_cast<std::uint8_t>(key[i]) << 16) |
+                                           (static_cast<std::uint8_t>(key[i + 1]) << 8) |
+                                           static_cast<std::uint8_t>(key[i + 2]));
+            if (symbol == 0xFFFFFF) {
+                ++ends;
+            } else if ((symbol & 0xFFFFFC) == 0x400000) {
+                ++fresh;
+            } else {
+                EXPECT_LT(symbol, static_cast<std::uint32_t>(fresh)) << "a number not yet given";
+                ++numbers;
+            }
+        }
+        EXPECT_EQ(fresh, d.ncross);
+        EXPECT_EQ(numbers, d.ncross);
+        EXPECT_GE(ends, 1);
+    }
+}
+
 // Knot files of about a thousand crossings: Reidemeister II pairs around a trefoil and
 // around nothing (two circles), read and evaluated as the small diagrams they reduce to.
 TEST(Limits, ThousandCrossingFilesAreRead) {
