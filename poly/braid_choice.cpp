@@ -11,6 +11,7 @@
 #include "poly/braid.h"
 #include "poly/hecke.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -74,6 +75,7 @@ double skein_cost(const Diagram& d) {
 }
 
 EvalOutcome evaluate_chosen(PolyState& s, Evaluator which, CheckpointRequest* checkpoint) {
+    s.wide.clear();
     const std::optional<BraidWord> b = chosen_braid(s, which);
     if (!b) {
         return evaluate_on_threads(s, checkpoint);
@@ -83,10 +85,25 @@ EvalOutcome evaluate_chosen(PolyState& s, Evaluator which, CheckpointRequest* ch
     if (!h) {
         return EvalOutcome::Checkpoint;
     }
+    // The triangle holds what its magnitude bound proves exact; a larger result (or
+    // one past 128 bits) goes to the wide form, the triangle staying zero.
     double mass = 0;
+    bool wide = false;
+    for (const HTerm& t : h->terms) {
+        mass += std::fabs(static_cast<double>(t.coef));
+        wide = wide || !t.digits.empty();
+    }
+    if (wide || mass >= kMaxMass) {
+        for (const HTerm& t : h->terms) {
+            s.wide.push_back(
+                {t.l, t.m, t.digits.empty() ? to_wide(t.coef) : WideCoef(t.digits, 10)});
+        }
+        s.mass = 0;
+        s.cur.ncross = 0;
+        return EvalOutcome::Finished;
+    }
     for (const HTerm& t : h->terms) {
         hpoly_at(s, t.l, t.m) = static_cast<Coef>(t.coef);
-        mass += std::fabs(static_cast<double>(t.coef));
     }
     s.mass = mass;
     s.cur.ncross = 0;

@@ -85,6 +85,11 @@ struct Diagram {
 struct LimitError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// The limit was the size of the coefficients (128 bits in the skein tree), not the
+// triangle.
+struct CoefficientLimitError : LimitError {
+    using LimitError::LimitError;
+};
 // Raised on a state that the algorithms never produce.
 struct InternalError : std::logic_error {
     using std::logic_error::logic_error;

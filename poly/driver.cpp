@@ -89,7 +89,8 @@ void write_record(PolyState& s, PolyIo& io, std::ostream& out) {
         return;
     }
     if (s.mass >= kMaxMass) {
-        throw LimitError("the coefficients may have left 128 bits"); // never printed wrapped
+        // never printed wrapped
+        throw CoefficientLimitError("the coefficients may have left 128 bits");
     }
     const std::string rows = format_rows(s);
     std::string record = highest_row(s) >= 0 ? s.title + "\n" + rows + "\n" : std::string();
@@ -360,6 +361,9 @@ int run_poly(const std::vector<std::string>& args, PolyIo& io, std::ostream& out
         return 1;
     } catch (const EndOfRun& end) {
         return end.status;
+    } catch (const CoefficientLimitError&) {
+        out << msg::kCoefficientsTooWide;
+        return 1;
     } catch (const LimitError&) {
         out << msg::kLimitExceeded;
         return 1;

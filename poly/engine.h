@@ -21,6 +21,7 @@
 #include "poly/coef.h"
 #include "poly/diagram.h"
 #include "poly/moves.h"
+#include "poly/wide.h"
 
 #include <array>
 #include <cstddef>
@@ -107,6 +108,9 @@ struct Evaluation {
     CoefTriangle hpoly;
     std::size_t hpoly_used = kTriangleEntries; // cells at and beyond it are zero
     double mass = 0; // sum of the magnitudes of everything added, a bound on every sum
+    // The result instead of hpoly (then all zero) when a coefficient passed 128 bits,
+    // which only the braid path computes; empty otherwise.
+    WideTerms wide;
     // Branchings per size of the branched diagram (n - 1 for n crossings): at least
     // kCompactCrossings cells, more for a larger diagram; cell 0 is also the mark that
     // results are pending.

@@ -17,16 +17,24 @@ namespace polycalc {
 
 HPolynomial read_result(const PolyState& s) {
     if (s.mass >= kMaxMass) {
-        throw LimitError("the coefficients may have left 128 bits");
+        throw CoefficientLimitError("the coefficients may have left 128 bits");
     }
     HPolynomial h;
     h.components = 1 - s.mbase;
+    if (!s.wide.empty()) {
+        for (const WideTerm& t : s.wide) {
+            h.terms.push_back(HTerm{t.l, t.m, low_128(t.coef),
+                                    fits_128(t.coef) ? std::string() : coef_text(t.coef)});
+        }
+        return h;
+    }
     const int top = highest_row(s);
     for (int r = 0; r <= top; ++r) {
         for (int j = 0; j < s.tri.width(r); ++j) {
             const Coef c = s.hpoly[s.tri.index(r, j)];
             if (c != 0) {
-                h.terms.push_back(HTerm{s.tri.lpow_of(r, j), s.mbase + r, static_cast<SCoef>(c)});
+                h.terms.push_back(
+                    HTerm{s.tri.lpow_of(r, j), s.mbase + r, static_cast<SCoef>(c), {}});
             }
         }
     }

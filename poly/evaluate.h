@@ -10,16 +10,24 @@
 #include "poly/coef.h"
 #include "poly/diagram.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace polycalc {
 
-// One term coef * l^l * m^m.
+// One term coef * l^l * m^m.  A coefficient beyond the signed 128-bit range (the braid
+// path computes those exactly) is `digits`, its signed decimal text, with coef then its
+// value modulo 2^128; digits is empty for every coefficient that fits.
 struct HTerm {
     int l = 0;
     int m = 0;
     SCoef coef = 0;
+    std::string digits;
+    HTerm() = default;
+    HTerm(int l_, int m_, SCoef coef_, std::string digits_ = {})
+        : l(l_), m(m_), coef(coef_), digits(std::move(digits_)) {}
     friend bool operator==(const HTerm&, const HTerm&) = default;
 };
 

@@ -29,10 +29,14 @@
 // Checks: h·h = -m h - 1 gives the positive Hopf link l^-1 m^-1 + l^-3 m^-1 - l^-1 m,
 // and h^3 = (m^2 - 1) h + m the trefoil -l^-4 - 2 l^-2 + l^-2 m^2.
 //
-// Coefficients are exact 128-bit integers: every step at most triples the largest
-// magnitude, so while all stay below 2^124 nothing can wrap; beyond that the
-// evaluation is refused (LimitError).
+// Coefficients are exact 128-bit integers first: every step at most triples the largest
+// magnitude, so while all stay below 2^124 nothing can wrap.  A braid that passes that
+// bound (T(2,n) beyond n = 143, say) is multiplied out again with unbounded integers,
+// whose steps are the same with in-place operations, so the 128-bit path keeps its
+// speed and a wide result is still exact.
 #include "poly/hecke.h"
+
+#include "poly/wide.h"
 
 #include <algorithm>
 #include <array>
@@ -41,13 +45,17 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace polycalc {
 
 namespace {
 
-using Big = SCoef;
+// The coefficient types: Narrow (checked against 2^124) and Wide (unbounded).
+using Narrow = SCoef;
+using Wide = WideCoef;
+template <class Big> constexpr bool kIsWide = std::is_same_v<Big, Wide>;
 
 // S_k: parity of lengths and, per generator j (1-based, exchanging positions j-1 and
 // j), the pairs (w, w s_j) with w s_j the longer.  Permutations are arrays p, p[x] =
@@ -130,13 +138,32 @@ std::vector<Symmetric> symmetric_groups(int n) {
     return groups;
 }
 
-inline void note(Big x, Big& bits) {
-    bits |= x ^ (x >> 127);
+template <class Big> inline void note(const Big& x, Big& bits) {
+    if constexpr (!kIsWide<Big>) {
+        bits |= x ^ (x >> 127);
+    }
+}
+
+inline void negate(Wide& x) {
+    mpz_neg(x.get_mpz_t(), x.get_mpz_t());
 }
 
 // (a T_w + b T_ws)·h: a' = -b, b' = a - m·b, m·b being b moved up by Shift slots.
 // Descending, so b[j - Shift] is still the old value when slot j is written.
-template <std::size_t Shift> void times_h(Big* a, Big* b, std::size_t width, Big& bits) {
+// The wide form swaps the pair and then corrects it in place, without temporaries.
+template <std::size_t Shift> void times_h(Wide* a, Wide* b, std::size_t width, Wide&) {
+    for (std::size_t j = width; j-- > Shift;) {
+        std::swap(a[j], b[j]); // a = old b, b = old a
+        b[j] -= Shift == 0 ? a[j] : b[j - Shift];
+        negate(a[j]);
+    }
+    if constexpr (Shift == 1) {
+        std::swap(a[0], b[0]);
+        negate(a[0]);
+    }
+}
+template <std::size_t Shift> void times_h(Narrow* a, Narrow* b, std::size_t width, Narrow& bits) {
+    using Big = Narrow;
     for (std::size_t j = width; j-- > Shift;) {
         const Big na = -b[j];
         const Big nb = a[j] - b[j - Shift];
@@ -155,7 +182,20 @@ template <std::size_t Shift> void times_h(Big* a, Big* b, std::size_t width, Big
 }
 
 // (a T_w + b T_ws)·h^-1: a' = b - m·a, b' = -a.
-template <std::size_t Shift> void times_h_inverse(Big* a, Big* b, std::size_t width, Big& bits) {
+template <std::size_t Shift> void times_h_inverse(Wide* a, Wide* b, std::size_t width, Wide&) {
+    for (std::size_t j = width; j-- > Shift;) {
+        std::swap(a[j], b[j]); // a = old b, b = old a
+        a[j] -= Shift == 0 ? b[j] : a[j - Shift];
+        negate(b[j]);
+    }
+    if constexpr (Shift == 1) {
+        std::swap(a[0], b[0]);
+        negate(b[0]);
+    }
+}
+template <std::size_t Shift>
+void times_h_inverse(Narrow* a, Narrow* b, std::size_t width, Narrow& bits) {
+    using Big = Narrow;
     for (std::size_t j = width; j-- > Shift;) {
         const Big na = b[j] - a[j - Shift];
         const Big nb = -a[j];
@@ -173,11 +213,16 @@ template <std::size_t Shift> void times_h_inverse(Big* a, Big* b, std::size_t wi
     }
 }
 
-constexpr Big kBitsLimit = Big{1} << 124;
+constexpr Narrow kBitsLimit = Narrow{1} << 124;
 
-void check_bits(Big bits) {
-    if (bits >= kBitsLimit) {
-        throw LimitError("the coefficients may have left 128 bits");
+// Thrown inside when the 128-bit form may overflow: the braid is then done wide.
+struct NarrowOverflow {};
+
+template <class Big> void check_bits(const Big& bits) {
+    if constexpr (!kIsWide<Big>) {
+        if (bits >= kBitsLimit) {
+            throw NarrowOverflow{};
+        }
     }
 }
 
@@ -202,6 +247,7 @@ std::size_t trace_width(int n, std::size_t length) {
 }
 
 // Multiplies the word into the coefficients of T_w, w in S_n (parity slots).
+template <class Big>
 bool multiply_word(const BraidWord& b, const Symmetric& g, std::vector<Big>& c, std::size_t W,
                    const std::function<bool()>& stop) {
     std::fill(c.begin(), c.end(), Big{0});
@@ -231,6 +277,7 @@ bool multiply_word(const BraidWord& b, const Symmetric& g, std::vector<Big>& c, 
 }
 
 // Adds the parity-slot coefficient of w (after t generators) into a dense m-row.
+template <class Big>
 void add_expanded(const Big* src, std::size_t W, bool odd, Big* dst, int mlow) {
     for (std::size_t j = 0; j < W; ++j) {
         const auto m = static_cast<int>(2 * j) + (odd ? 1 : 0);
@@ -238,6 +285,7 @@ void add_expanded(const Big* src, std::size_t W, bool odd, Big* dst, int mlow) {
     }
 }
 
+template <class Big>
 void times_h_dense(std::vector<Big>& u, const Symmetric& g, std::size_t j, std::size_t stride,
                    Big& bits) {
     for (const auto& [w, v] : g.pairs[j]) {
@@ -248,6 +296,7 @@ void times_h_dense(std::vector<Big>& u, const Symmetric& g, std::size_t j, std::
 
 // V_(k-1) = l·U + δ·A_(k-1) on one entry: rows of lw (source) and lw + 2 (target)
 // l-slots, l-slot i of the source is i + 1 of the target at the same l.
+template <class Big>
 void close_strand(const Big* u, const Big* last, std::size_t lw, std::size_t mw, Big* out,
                   Big& bits) {
     for (std::size_t i = 0; i < lw; ++i) {
@@ -263,8 +312,10 @@ void close_strand(const Big* u, const Big* last, std::size_t lw, std::size_t mw,
             down[m - 1] -= ar[m];
         }
     }
-    for (std::size_t x = 0; x < (lw + 2) * mw; ++x) {
-        note(out[x], bits);
+    if constexpr (!kIsWide<Big>) {
+        for (std::size_t x = 0; x < (lw + 2) * mw; ++x) {
+            note(out[x], bits);
+        }
     }
 }
 
@@ -348,26 +399,30 @@ Factored factor_braid(const BraidWord& whole) {
     return f;
 }
 
-using TermMap = std::map<std::pair<int, int>, Big>; // (m, l) -> coefficient
+template <class Big> using TermMap = std::map<std::pair<int, int>, Big>; // (m, l) -> coefficient
 
-Big checked_sum(Big a, Big b) {
-    Big s = 0;
+Narrow checked_sum(Narrow a, Narrow b) {
+    Narrow s = 0;
     if (__builtin_add_overflow(a, b, &s) || s >= kBitsLimit || s <= -kBitsLimit) {
-        throw LimitError("the coefficients may have left 128 bits");
+        throw NarrowOverflow{};
     }
     return s;
 }
 
-TermMap times(const TermMap& a, const TermMap& b) {
-    TermMap out;
+template <class Big> TermMap<Big> times(const TermMap<Big>& a, const TermMap<Big>& b) {
+    TermMap<Big> out;
     for (const auto& [ka, ca] : a) {
         for (const auto& [kb, cb] : b) {
-            Big p = 0;
-            if (__builtin_mul_overflow(ca, cb, &p)) {
-                throw LimitError("the coefficients may have left 128 bits");
-            }
             Big& cell = out[{ka.first + kb.first, ka.second + kb.second}];
-            cell = checked_sum(cell, p);
+            if constexpr (kIsWide<Big>) {
+                cell += ca * cb;
+            } else {
+                Big p = 0;
+                if (__builtin_mul_overflow(ca, cb, &p)) {
+                    throw NarrowOverflow{};
+                }
+                cell = checked_sum(cell, p);
+            }
         }
     }
     std::erase_if(out, [](const auto& kv) { return kv.second == 0; });
@@ -392,7 +447,8 @@ HeckeCost part_cost(int strands, std::size_t length) {
 }
 
 // The H-polynomial of a braid no generator splits, as terms by (m, l).
-std::optional<TermMap> part_homfly(const BraidWord& b, const std::function<bool()>& stop) {
+template <class Big>
+std::optional<TermMap<Big>> part_homfly(const BraidWord& b, const std::function<bool()>& stop) {
     const int n = b.strands;
     if (n > kMaxHeckeStrands) {
         throw std::invalid_argument("hecke_homfly: the braid has too many strands");
@@ -441,8 +497,10 @@ std::optional<TermMap> part_homfly(const BraidWord& b, const std::function<bool(
         for (std::size_t j = 1; j + 1 < static_cast<std::size_t>(k); ++j) {
             times_h_dense(u, sub, j, stride, bits);
             add_block(j, u);
-            for (const Big x : u) {
-                note(x, bits);
+            if constexpr (!kIsWide<Big>) {
+                for (const Big x : u) {
+                    note(x, bits);
+                }
             }
             check_bits(bits);
         }
@@ -458,11 +516,11 @@ std::optional<TermMap> part_homfly(const BraidWord& b, const std::function<bool(
         lw += 2;
     }
 
-    TermMap h;
+    TermMap<Big> h;
     const int lcentre = n - 1;
     for (std::size_t m = 0; m < mw; ++m) {
         for (std::size_t i = 0; i < lw; ++i) {
-            const Big v = level[i * mw + m];
+            const Big& v = level[i * mw + m];
             if (v != 0) {
                 h[{static_cast<int>(m) + mlow, static_cast<int>(i) - lcentre - writhe}] = v;
             }
@@ -483,6 +541,39 @@ HeckeCost hecke_cost(const BraidWord& b) {
     return total;
 }
 
+namespace {
+
+// The H-polynomial of the factored braid with coefficients of type Big.
+template <class Big>
+std::optional<HPolynomial> factored_homfly(const BraidWord& b, const Factored& f,
+                                           const std::function<bool()>& stop) {
+    TermMap<Big> h{{{0, 0}, Big{1}}};
+    for (const BraidWord& part : f.parts) {
+        const std::optional<TermMap<Big>> p = part_homfly<Big>(part, stop);
+        if (!p) {
+            return std::nullopt;
+        }
+        h = times(h, *p);
+    }
+    const TermMap<Big> delta{{{-1, -1}, Big{-1}}, {{-1, 1}, Big{-1}}};
+    for (int i = 0; i < f.deltas; ++i) {
+        h = times(h, delta);
+    }
+    HPolynomial out;
+    out.components = count_components(b);
+    for (const auto& [ml, c] : h) {
+        if constexpr (kIsWide<Big>) {
+            out.terms.push_back(
+                HTerm{ml.second, ml.first, low_128(c), fits_128(c) ? std::string() : c.get_str()});
+        } else {
+            out.terms.push_back(HTerm{ml.second, ml.first, c, {}});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::optional<HPolynomial> hecke_homfly(const BraidWord& b, const std::function<bool()>& stop) {
     if (b.strands < 1) {
         throw std::invalid_argument("hecke_homfly: a braid without strands");
@@ -493,24 +584,11 @@ std::optional<HPolynomial> hecke_homfly(const BraidWord& b, const std::function<
         }
     }
     const Factored f = factor_braid(b);
-    TermMap h{{{0, 0}, Big{1}}};
-    for (const BraidWord& part : f.parts) {
-        const std::optional<TermMap> p = part_homfly(part, stop);
-        if (!p) {
-            return std::nullopt;
-        }
-        h = times(h, *p);
+    try {
+        return factored_homfly<Narrow>(b, f, stop);
+    } catch (const NarrowOverflow&) {
+        return factored_homfly<Wide>(b, f, stop);
     }
-    const TermMap delta{{{-1, -1}, Big{-1}}, {{-1, 1}, Big{-1}}};
-    for (int i = 0; i < f.deltas; ++i) {
-        h = times(h, delta);
-    }
-    HPolynomial out;
-    out.components = count_components(b);
-    for (const auto& [ml, c] : h) {
-        out.terms.push_back(HTerm{ml.second, ml.first, c});
-    }
-    return out;
 }
 
 } // namespace polycalc

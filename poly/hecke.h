@@ -23,8 +23,8 @@ struct HeckeCost {
 HeckeCost hecke_cost(const BraidWord& b);
 
 // The H-polynomial (poly's convention, terms sorted by (m, l)) of the closure of b.
-// `stop`, when given, is asked between generators; nullopt when it said yes.  Throws
-// LimitError when a coefficient (of the result or on the way) may leave 124 bits, and
+// `stop`, when given, is asked between generators; nullopt when it said yes.  Coefficients
+// are exact at any size: a term beyond 128 bits carries its decimal digits (HTerm).  Throws
 // std::invalid_argument for more than kMaxHeckeStrands strands or a generator out of
 // range.
 std::optional<HPolynomial> hecke_homfly(const BraidWord& b, const std::function<bool()>& stop = {});

@@ -49,5 +49,7 @@ inline constexpr const char* kOutOfMemoryNotSaved = "ERROR: out of memory, state
 inline constexpr const char* kRestartLeftAsItWas = "; 'vardex.rst' left as it was\n";
 inline constexpr const char* kLimitExceeded =
     "ERROR: the polynomial of this knot exceeds the coefficient triangle, stopping\n";
+inline constexpr const char* kCoefficientsTooWide =
+    "ERROR: the coefficients of this knot's polynomial may pass 128 bits, stopping\n";
 
 } // namespace polycalc::msg

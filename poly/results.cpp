@@ -8,12 +8,17 @@
 // (links) are first multiplied by (x^2-1)^(f - mbase) and the sum is divided by
 // (x^2-1)^-mbase at the end; for knots mbase = 0 and every row is multiplied directly.
 // Arithmetic is modulo 2^128 (division by the monic x^2-1 is exact in that ring too), so
-// every derived coefficient below 2^127 in magnitude is exact.
+// every derived coefficient below 2^127 in magnitude is exact.  A result held in the
+// wide form (coefficients past 128 bits) goes through the same steps with unbounded
+// integers; the values keep their meaning, the low bits of the same sums.
 #include "poly/results.h"
 #include "poly/messages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 namespace polycalc {
@@ -23,21 +28,77 @@ namespace {
 constexpr int kAccOffset = 1024;
 constexpr int kAccSize = 2 * kAccOffset + 1;
 
-Coef entry(const PolyState& s, int r, int j) {
-    return s.hpoly[s.tri.index(r, j)];
+// The coefficients by row r (m-power mbase + r) and l-power, in the triangle or in the
+// wide form: rows 0..top(), l-powers lo(r)..hi(r) held, zero outside.
+struct TriangleRows {
+    using Value = Coef;
+    const PolyState& s;
+    int top() const { return highest_row(s); }
+    int lo(int r) const { return -s.tri.centre(r); }
+    int hi(int r) const { return s.tri.centre(r); }
+    const Coef& at(int r, int lpow) const {
+        return s.hpoly[s.tri.index(r, s.tri.entry_of(r, lpow))];
+    }
+};
+
+struct WideRows {
+    using Value = WideCoef;
+    std::vector<int> lo_;                    // lowest l-power of each row
+    std::vector<std::vector<WideCoef>> row_; // dense, from lo_
+    explicit WideRows(const PolyState& s) {
+        for (const WideTerm& t : s.wide) {
+            const auto r = static_cast<std::size_t>(t.m - s.mbase);
+            if (r >= row_.size()) {
+                row_.resize(r + 1);
+                lo_.resize(r + 1, 0);
+            }
+            std::vector<WideCoef>& cells = row_[r];
+            if (cells.empty()) {
+                lo_[r] = t.l; // terms come sorted by l within a row
+            }
+            cells.resize(static_cast<std::size_t>(t.l - lo_[r]) + 1);
+            cells.back() = t.coef;
+        }
+    }
+    int top() const { return static_cast<int>(row_.size()) - 1; }
+    int lo(int r) const { return lo_[static_cast<std::size_t>(r)]; }
+    int hi(int r) const {
+        return lo(r) + static_cast<int>(row_[static_cast<std::size_t>(r)].size()) - 1;
+    }
+    const WideCoef& at(int r, int lpow) const {
+        return row_[static_cast<std::size_t>(r)][static_cast<std::size_t>(lpow - lo(r))];
+    }
+};
+
+template <class T> T from_int(long long v) {
+    if constexpr (std::is_same_v<T, Coef>) {
+        return to_coef(v);
+    } else {
+        return T{static_cast<long>(v)};
+    }
+}
+// The same for the wide form are in poly/wide.h.
+using polycalc::low_128;
+using polycalc::low_bits;
+// The low `bits` bits (at most 64) of v as an unsigned number.
+std::uint64_t low_bits(Coef v, unsigned bits) {
+    return static_cast<std::uint64_t>(v) & (~std::uint64_t{0} >> (64 - bits));
+}
+SCoef low_128(Coef v) {
+    return static_cast<SCoef>(v);
 }
 
-// Multiplies the polynomial in acc (x-powers, offset kAccOffset) by x^2 - 1; its
+// Multiplies the polynomial in acc (x-powers, x^0 in the middle) by x^2 - 1; its
 // nonzero entries lie in [lo, hi], afterwards in [lo, hi + 2].
-void multiply_by_x2_minus_1(std::vector<Coef>& acc, int lo, int hi) {
+template <class T> void multiply_by_x2_minus_1(std::vector<T>& acc, int lo, int hi) {
     for (int p = hi + 2; p >= lo; --p) {
-        const Coef lower = p - 2 >= lo ? acc[static_cast<std::size_t>(p - 2)] : Coef{0};
-        acc[static_cast<std::size_t>(p)] = lower - acc[static_cast<std::size_t>(p)];
+        T& cell = acc[static_cast<std::size_t>(p)];
+        cell = p - 2 >= lo ? T(acc[static_cast<std::size_t>(p - 2)] - cell) : T(-cell);
     }
 }
 
 // Narrows [lo, hi] to the nonzero entries of acc inside it (lo > hi when none).
-void trim(const std::vector<Coef>& acc, int& lo, int& hi) {
+template <class T> void trim(const std::vector<T>& acc, int& lo, int& hi) {
     while (lo <= hi && acc[static_cast<std::size_t>(lo)] == 0) {
         ++lo;
     }
@@ -48,15 +109,15 @@ void trim(const std::vector<Coef>& acc, int& lo, int& hi) {
 
 // Divides by x^2 - 1 from the low end, in place; the nonzero entries lie in [lo, hi]
 // before and after.  False when the division is inexact.
-bool divide_by_x2_minus_1(std::vector<Coef>& acc, int& lo, int& hi) {
+template <class T> bool divide_by_x2_minus_1(std::vector<T>& acc, int& lo, int& hi) {
     trim(acc, lo, hi);
     if (lo > hi) {
         return true;
     }
     // q[j] = q[j-2] - acc[j]; q(x) (x^2 - 1) = acc(x), q[j] the coefficient of x^(j - offset).
     for (int j = lo; j <= hi; ++j) {
-        const Coef lower = j - 2 >= lo ? acc[static_cast<std::size_t>(j - 2)] : Coef{0};
-        acc[static_cast<std::size_t>(j)] = lower - acc[static_cast<std::size_t>(j)];
+        T& cell = acc[static_cast<std::size_t>(j)];
+        cell = j - 2 >= lo ? T(acc[static_cast<std::size_t>(j - 2)] - cell) : T(-cell);
     }
     if ((hi - 1 >= lo && acc[static_cast<std::size_t>(hi - 1)] != 0) ||
         acc[static_cast<std::size_t>(hi)] != 0) {
@@ -97,9 +158,7 @@ struct TextBuilder {
     }
 };
 
-struct ValueSums {
-    Coef v0 = 0, v1 = 0, v2 = 0, sum3 = 0, sum4 = 0;
-};
+template <class T> struct ValueSums { T v0{0}, v1{0}, v2{0}, sum3{0}, sum4{0}; };
 
 int mod(int a, int m) {
     return ((a % m) + m) % m;
@@ -107,21 +166,22 @@ int mod(int a, int m) {
 
 // Builds the text of acc; when sums is given, accumulates the values at even offsets.
 // Writes the text of acc, whose nonzero entries lie in [lo, hi].
-bool build_text(const std::vector<Coef>& acc, int lo, int hi, int ncomp, TextBuilder& tb,
-                ValueSums* sums) {
+template <class T>
+bool build_text(const std::vector<T>& acc, int zero, int lo, int hi, int ncomp, TextBuilder& tb,
+                ValueSums<T>* sums) {
     trim(acc, lo, hi);
     if (lo > hi) {
-        lo = hi = kAccOffset;
+        lo = hi = zero;
     }
-    lo = std::min(lo, kAccOffset);
-    hi = std::max(hi, kAccOffset);
+    lo = std::min(lo, zero);
+    hi = std::max(hi, zero);
     const int parity = mod(ncomp - 1, 2);
     static constexpr int kR4[] = {1, 0, -1, 0};
     static constexpr int kR6[] = {2, 1, -1, -2, -1, 1};
     static constexpr int kS6[] = {0, 1, 1, 0, -1, -1};
     for (int p = lo; p <= hi; ++p) {
-        const int offset = p - kAccOffset;
-        const Coef v = acc[static_cast<std::size_t>(p)];
+        const int offset = p - zero;
+        const T& v = acc[static_cast<std::size_t>(p)];
         bool appended = false;
         if (offset == 0) {
             if (!tb.add("[") || !tb.add(coef_text(v)) || !tb.add("]")) {
@@ -139,11 +199,11 @@ bool build_text(const std::vector<Coef>& acc, int lo, int hi, int ncomp, TextBui
         }
         if (sums != nullptr && mod(offset, 2) == 0) {
             const int q = offset / 2;
-            sums->v0 += to_coef(q) * to_coef(q - 1) * v;
-            sums->v1 += (mod(q, 2) == 0 ? Coef{1} : ~Coef{0}) * v;
-            sums->v2 += to_coef(kR4[mod(q, 4)]) * v;
-            sums->sum3 += to_coef(kR6[mod(q, 6)]) * v;
-            sums->sum4 += to_coef(kS6[mod(q, 6)]) * v;
+            sums->v0 += from_int<T>(static_cast<long long>(q) * (q - 1)) * v;
+            sums->v1 += from_int<T>(mod(q, 2) == 0 ? 1 : -1) * v;
+            sums->v2 += from_int<T>(kR4[mod(q, 4)]) * v;
+            sums->sum3 += from_int<T>(kR6[mod(q, 6)]) * v;
+            sums->sum4 += from_int<T>(kS6[mod(q, 6)]) * v;
         }
     }
     return tb.add("\n");
@@ -152,6 +212,9 @@ bool build_text(const std::vector<Coef>& acc, int lo, int hi, int ncomp, TextBui
 } // namespace
 
 int highest_row(const PolyState& s) {
+    if (!s.wide.empty()) { // sorted by (m, l)
+        return s.wide.back().m - s.mbase;
+    }
     // Rows are stored one after another, so the last nonzero cell lies in the top row.
     // Blocks of 16 cells are OR-ed together (the high rows are usually empty).
     int end = static_cast<int>(s.hpoly_used);
@@ -175,43 +238,49 @@ int highest_row(const PolyState& s) {
     return s.tri.row_of(static_cast<std::size_t>(last));
 }
 
-std::string format_rows(const PolyState& s) {
+namespace {
+
+template <class Rows> std::string format_rows_of(const Rows& rows, int mbase) {
     std::string out;
-    const int top = highest_row(s);
+    const int top = rows.top();
     bool written = false;
-    int p = s.mbase;
+    int p = mbase;
     for (int r = 0; r <= top; ++r, ++p) {
-        const int c = s.tri.centre(r);
-        int lo = c;
-        for (int j = 0; j < c; ++j) {
-            if (entry(s, r, j) != 0) {
-                lo = j;
+        int lo = 0;
+        for (int l = rows.lo(r); l < 0; ++l) {
+            if (rows.at(r, l) != 0) {
+                lo = l;
                 break;
             }
         }
-        int hi = c;
-        for (int j = s.tri.width(r) - 1; j > c; --j) {
-            if (entry(s, r, j) != 0) {
-                hi = j;
+        int hi = 0;
+        for (int l = rows.hi(r); l > 0; --l) {
+            if (rows.at(r, l) != 0) {
+                hi = l;
                 break;
             }
         }
-        if (!written && p < 0 && lo == c && hi == c && entry(s, r, c) == 0) {
+        const bool holds_zero = rows.lo(r) <= 0 && rows.hi(r) >= 0;
+        const auto at = [&](int l) {
+            using Value = typename Rows::Value;
+            return l >= rows.lo(r) && l <= rows.hi(r) ? rows.at(r, l) : Value{0};
+        };
+        if (!written && p < 0 && lo == 0 && hi == 0 && (!holds_zero || at(0) == 0)) {
             continue;
         }
         written = true;
         if (p == 0) {
             out += "[";
         }
-        for (int j = lo; j <= hi; ++j) {
-            if (j == c) {
+        for (int l = lo; l <= hi; ++l) {
+            if (l == 0) {
                 out += '[';
-                out += coef_text(entry(s, r, j));
+                out += coef_text(at(l));
                 out += ']';
             } else {
-                out += coef_text(entry(s, r, j));
+                out += coef_text(at(l));
             }
-            if (j != hi) {
+            if (l != hi) {
                 out += " ";
             }
         }
@@ -223,22 +292,22 @@ std::string format_rows(const PolyState& s) {
     return out;
 }
 
-int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
-    // Two accumulators kept in the state and all zero between calls.
-    if (s.jones_acc.empty()) {
-        s.jones_acc.assign(kAccSize, Coef{0});
-        s.alex_acc.assign(kAccSize, Coef{0});
-    }
-    std::vector<Coef>& jones = s.jones_acc;
-    std::vector<Coef>& alex = s.alex_acc;
-    const int top = highest_row(s);
+// The derivation of vpoly over the rows, with the accumulators jones and alex (all
+// zero on entry and on return).
+template <class Rows>
+int vpoly_of(const Rows& rows, PolyState& s, std::vector<typename Rows::Value>& jones,
+             std::vector<typename Rows::Value>& alex, DerivedLines& lines, std::ostream& out) {
+    // x^0 sits at the middle of the accumulators.
+    const int zero = static_cast<int>(jones.size()) / 2;
+    using T = typename Rows::Value;
+    const int top = rows.top();
     const int fmin = s.mbase;
-    Coef coefficient_sum = 0;
+    T coefficient_sum{0};
     // Horner in (x^2-1) from the top row: afterwards the accumulators hold
     // sum over rows r of Q_r(x) (x^2-1)^r, r = f - mbase.
-    int jlo = kAccSize; // nonzero ranges of the accumulators
+    int jlo = static_cast<int>(jones.size()); // nonzero ranges of the accumulators
     int jhi = -1;
-    int alo = kAccSize;
+    int alo = static_cast<int>(alex.size());
     int ahi = -1;
     for (int r = top; r >= 0; --r) {
         if (jlo <= jhi) {
@@ -250,15 +319,14 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
             ahi += 2;
         }
         const int f = fmin + r;
-        for (int j = 0; j < s.tri.width(r); ++j) {
-            const Coef c = entry(s, r, j);
+        for (int k = rows.lo(r); k <= rows.hi(r); ++k) {
+            const T& c = rows.at(r, k);
             if (c == 0) {
                 continue;
             }
-            const int k = s.tri.lpow_of(r, j);
-            const Coef sc = to_coef(row_sign(k, f)) * c;
-            const int jp = kAccOffset + 2 * k - f;
-            const int ap = kAccOffset - f;
+            const T sc = from_int<T>(row_sign(k, f)) * c;
+            const int jp = zero + 2 * k - f;
+            const int ap = zero - f;
             jones[static_cast<std::size_t>(jp)] += sc;
             alex[static_cast<std::size_t>(ap)] += sc;
             jlo = std::min(jlo, jp);
@@ -277,15 +345,16 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
     }
     s.ncomp = 1 - s.mbase;
     TextBuilder jt;
-    ValueSums sums;
-    const bool jones_ok = build_text(jones, jlo, jhi, s.ncomp, jt, &sums);
+    ValueSums<T> sums;
+    const bool jones_ok = build_text(jones, zero, jlo, jhi, s.ncomp, jt, &sums);
     TextBuilder at;
-    const bool alex_ok = jones_ok && build_text(alex, alo, ahi, s.ncomp, at, nullptr);
+    const bool alex_ok = jones_ok && build_text(alex, zero, alo, ahi, s.ncomp, at,
+                                                static_cast<ValueSums<T>*>(nullptr));
     if (jlo <= jhi) {
-        std::fill(jones.begin() + jlo, jones.begin() + jhi + 1, Coef{0});
+        std::fill(jones.begin() + jlo, jones.begin() + jhi + 1, T{0});
     }
     if (alo <= ahi) {
-        std::fill(alex.begin() + alo, alex.begin() + ahi + 1, Coef{0});
+        std::fill(alex.begin() + alo, alex.begin() + ahi + 1, T{0});
     }
     if (!jones_ok || !alex_ok) {
         char buf[96];
@@ -295,17 +364,52 @@ int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
     }
     lines.jones = jt.text;
     lines.alexander = at.text;
-    lines.vals[0] = static_cast<std::int16_t>(sums.v0 & 0xFFFF);
-    lines.vals[1] = static_cast<std::int16_t>(sums.v1 & 0xFFFF);
-    lines.jones_at_minus_one = static_cast<SCoef>(sums.v1);
-    lines.vals[2] = static_cast<std::int16_t>(sums.v2 & 0xFFFF);
+    const auto low16 = [](const T& v) {
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(low_bits(v, 16)));
+    };
     // The values are the low bits of 32-bit sums, as they always were.
-    lines.vals[3] = static_cast<std::int16_t>(
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(sums.sum3)) / 2);
-    lines.vals[4] = static_cast<std::int16_t>(
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(sums.sum4)) / 2);
-    lines.vals[5] = static_cast<std::int16_t>(coefficient_sum & 0xFFFF);
+    const auto low32_half = [](const T& v) {
+        return static_cast<std::int16_t>(
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(low_bits(v, 32))) / 2);
+    };
+    lines.vals[0] = low16(sums.v0);
+    lines.vals[1] = low16(sums.v1);
+    lines.jones_at_minus_one = low_128(sums.v1);
+    lines.vals[2] = low16(sums.v2);
+    lines.vals[3] = low32_half(sums.sum3);
+    lines.vals[4] = low32_half(sums.sum4);
+    lines.vals[5] = low16(coefficient_sum);
     return 0;
+}
+
+} // namespace
+
+std::string format_rows(const PolyState& s) {
+    if (!s.wide.empty()) {
+        return format_rows_of(WideRows(s), s.mbase);
+    }
+    return format_rows_of(TriangleRows{s}, s.mbase);
+}
+
+int vpoly(PolyState& s, DerivedLines& lines, std::ostream& out) {
+    if (!s.wide.empty()) {
+        // x-powers 2l - m, widened by 2 per row of the Horner scheme.
+        int reach = 0;
+        for (const WideTerm& t : s.wide) {
+            reach = std::max(reach, 2 * std::abs(t.l) + std::abs(t.m));
+        }
+        const WideRows rows(s);
+        reach += 2 * (rows.top() + 2) + 2 * std::abs(s.mbase);
+        std::vector<WideCoef> jones(static_cast<std::size_t>(2 * reach + 1));
+        std::vector<WideCoef> alex(jones.size());
+        return vpoly_of(rows, s, jones, alex, lines, out);
+    }
+    // Two accumulators kept in the state and all zero between calls.
+    if (s.jones_acc.empty()) {
+        s.jones_acc.assign(kAccSize, Coef{0});
+        s.alex_acc.assign(kAccSize, Coef{0});
+    }
+    return vpoly_of(TriangleRows{s}, s, s.jones_acc, s.alex_acc, lines, out);
 }
 
 } // namespace polycalc

@@ -17,7 +17,7 @@ namespace polycalc {
 // can produce (at most 481 terms of at most 41 characters), so the limit only guards.
 constexpr int kMaxText = 32767;
 
-// The top nonzero row of hpoly, -1 when it is all zero.
+// The top nonzero row of the result (hpoly or the wide form), -1 when it is all zero.
 int highest_row(const PolyState& s);
 std::string format_rows(const PolyState& s);
 struct DerivedLines {

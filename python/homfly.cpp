@@ -71,7 +71,8 @@ py::dict homfly(py::handle code, const std::optional<std::string>& format) {
     }
     py::dict terms;
     for (const polycalc::HTerm& t : h.terms)
-        terms[py::make_tuple(t.l, t.m)] = intFrom128(t.coef);
+        terms[py::make_tuple(t.l, t.m)] =
+            t.digits.empty() ? intFrom128(t.coef) : intFromText(t.digits);
     return terms;
 }
 

@@ -1,6 +1,7 @@
 // The Hecke-algebra trace on braid words: hand-worked closures, and the invariance a
 // trace of a link must have (Markov moves, conjugation), checked on random words.
 #include "poly/hecke.h"
+#include "poly/wide.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -144,14 +146,25 @@ TEST(Hecke, SkeinRelationAtAnyPlace) {
 }
 
 // A stop request between generators ends the evaluation without a result; a word too
-// long for 128-bit coefficients is refused, not wrapped.
-TEST(Hecke, StopsWhenAskedAndRefusesWideCoefficients) {
+// long for 128-bit coefficients is done again with unbounded ones, not wrapped.
+TEST(Hecke, StopsWhenAskedAndGoesWidePast128Bits) {
     int asked = 0;
     EXPECT_FALSE(polycalc::hecke_homfly({3, {1, 2, 1, 2, 1, 2}}, [&] { return ++asked == 4; }));
     EXPECT_EQ(asked, 4);
-    // T(2, 401): the coefficients of its H-polynomial are binomials C(200 + k, 2k + 1),
-    // far beyond 2^124 in the middle.
-    EXPECT_THROW(polycalc::hecke_homfly({2, std::vector<int>(401, 1)}), polycalc::LimitError);
+    // T(2, 401): coefficients far beyond 128 bits (wide_test.cpp checks them all against
+    // the skein recurrence); each wide term carries its digits and its low 128 bits.
+    const std::optional<HPolynomial> h = polycalc::hecke_homfly({2, std::vector<int>(401, 1)});
+    ASSERT_TRUE(h);
+    std::size_t wide = 0;
+    for (const HTerm& t : h->terms) {
+        if (!t.digits.empty()) {
+            ++wide;
+            const mpz_class c(t.digits, 10);
+            EXPECT_FALSE(polycalc::fits_128(c));
+            EXPECT_EQ(polycalc::low_128(c), t.coef);
+        }
+    }
+    EXPECT_GT(wide, 0U);
 }
 
 } // namespace

@@ -145,6 +145,30 @@ class HomflyTest(unittest.TestCase):
                 self.assertEqual(knottools.homfly(pd), expected)
                 self.assertEqual(knottools.homfly(knottools.convert(pd, "pd")), expected)
 
+    def test_coefficients_past_128_bits_are_exact(self):
+        # T(2,201) drawn with negative crossings (an upward closure of 201 crossings in
+        # each of which the strand from the left passes under), against the recurrence
+        # l^-1 H(n) + l H(n-2) + m H(n-1) = 0 of its skein; its coefficients reach 136 bits.
+        n = 201
+        pd, at = [], [1, 2]
+        for k in range(n):
+            a, b = at
+            c, d = 3 + 2 * k, 4 + 2 * k
+            pd.append([a, b, c, d])
+            at = [d, c]
+        last = {at[0]: 1, at[1]: 2}
+        pd = [[last.get(e, e) for e in x] for x in pd]
+        h = [{(-1, -1): -1, (1, -1): -1}, {(0, 0): 1}]
+        for k in range(2, n + 1):
+            nxt = {}
+            for (l, m), c in h[k - 2].items():
+                nxt[(l + 2, m)] = nxt.get((l + 2, m), 0) - c
+            for (l, m), c in h[k - 1].items():
+                nxt[(l + 1, m + 1)] = nxt.get((l + 1, m + 1), 0) - c
+            h.append({lm: c for lm, c in nxt.items() if c != 0})
+        got = knottools.homfly(pd)
+        self.assertEqual(got, h[n])
+        self.assertEqual(max(abs(c) for c in got.values()).bit_length(), 136)
 
 class FormatsTest(unittest.TestCase):
     def test_census_knots_in_every_format(self):
