@@ -249,4 +249,16 @@ TEST(WideCoefficients, LongFourStrandClosureAgreesWithRegina) {
     EXPECT_EQ(rows, 1);
 }
 
+// The skein tree keeps its 128-bit guard: T(2,150) there is refused as a matter of the
+// coefficients (CoefficientLimitError, whose message the driver names), while the
+// braid path gives it exactly.
+TEST(WideCoefficients, SkeinTreeRefusesAndNamesTheCoefficients) {
+    const std::string text =
+        "T2\n" + polytest::braid_closure(2, std::vector<int>(150, 1)).knot_file_block;
+    EXPECT_THROW(polycalc::evaluate_knot_text(text, {polycalc::Evaluator::SkeinTree, 1}),
+                 polycalc::CoefficientLimitError);
+    EXPECT_EQ(from_terms(polycalc::evaluate_knot_text(text, {polycalc::Evaluator::Braid, 1})),
+              torus_2_by_skein(150)[150]);
+}
+
 } // namespace
