@@ -23,8 +23,8 @@ HPolynomial read_result(const PolyState& s) {
     h.components = 1 - s.mbase;
     if (!s.wide.empty()) {
         for (const WideTerm& t : s.wide) {
-            h.terms.push_back(HTerm{t.l, t.m, low_128(t.coef),
-                                    fits_128(t.coef) ? std::string() : coef_text(t.coef)});
+            h.terms.emplace_back(t.l, t.m, low_128(t.coef),
+                                 fits_128(t.coef) ? std::string() : coef_text(t.coef));
         }
         return h;
     }
@@ -33,8 +33,7 @@ HPolynomial read_result(const PolyState& s) {
         for (int j = 0; j < s.tri.width(r); ++j) {
             const Coef c = s.hpoly[s.tri.index(r, j)];
             if (c != 0) {
-                h.terms.push_back(
-                    HTerm{s.tri.lpow_of(r, j), s.mbase + r, static_cast<SCoef>(c), {}});
+                h.terms.emplace_back(s.tri.lpow_of(r, j), s.mbase + r, static_cast<SCoef>(c));
             }
         }
     }

@@ -566,7 +566,7 @@ std::optional<HPolynomial> factored_homfly(const BraidWord& b, const Factored& f
             out.terms.push_back(
                 HTerm{ml.second, ml.first, low_128(c), fits_128(c) ? std::string() : c.get_str()});
         } else {
-            out.terms.push_back(HTerm{ml.second, ml.first, c, {}});
+            out.terms.emplace_back(ml.second, ml.first, c);
         }
     }
     return out;

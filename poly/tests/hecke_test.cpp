@@ -109,7 +109,7 @@ TEST(Hecke, ClosureInvariantUnderMarkovMoves) {
             }
             for (const auto& [ml, c] : sum) {
                 if (c != 0) {
-                    times_delta.terms.push_back(HTerm{ml.second, ml.first, c});
+                    times_delta.terms.emplace_back(ml.second, ml.first, c);
                 }
             }
             EXPECT_EQ(homfly(shifted), times_delta);

@@ -146,6 +146,19 @@ TEST(WideCoefficients, TorusLinksOfTwoStrandsMatchTheSkeinRecurrence) {
         bits = std::max(bits, mpz_sizeinbase(kv.second.get_mpz_t(), 2));
     }
     EXPECT_EQ(bits, 136U);
+
+    // --variables writes the coefficients in full, 136-bit ones too.
+    const polycalc::HPolynomial h = polycalc::evaluate_knot_text(
+        "T2\n" + polytest::braid_closure(2, std::vector<int>(201, 1)).knot_file_block);
+    const std::string lines = polycalc::variable_lines(h);
+    for (const auto& [lm, c] : expected[201]) {
+        if (mpz_sizeinbase(c.get_mpz_t(), 2) == 136) {
+            const Wide size = abs(c);
+            const std::string lm_term = size.get_str() + " l^" + std::to_string(lm.first) + " m^" +
+                                        std::to_string(lm.second);
+            EXPECT_NE(lines.find(lm_term), std::string::npos) << lm_term;
+        }
+    }
 }
 
 // Jones(T(p,q)) = t^((p-1)(q-1)/2) (1 - t^(p+1) - t^(q+1) + t^(p+q)) / (1 - t^2) for
@@ -185,6 +198,12 @@ TEST(WideCoefficients, JonesLineOfTorusKnotsMatchesTheClosedFormula) {
             polytest::parse_results(polytest::run_on_text(text));
         ASSERT_EQ(records.size(), 1U);
         EXPECT_EQ(polytest::text_to_poly(records[0].jones, 1), torus_jones(p, q));
+        // --variables: the Jones polynomial in t in the tables' orientation.
+        polytest::Laurent in_t;
+        for (const polycalc::JonesTerm& t : polycalc::jones_in_t(h)) {
+            in_t[-t.halves] = static_cast<long long>(t.coef);
+        }
+        EXPECT_EQ(in_t, torus_jones(p, q));
         ASSERT_EQ(records[0].vals.size(), 6U);
         EXPECT_EQ(std::abs(records[0].vals[1]), q % 2 == 0 ? 3 : 1); // det T(3,q)
     }
@@ -228,6 +247,18 @@ TEST(WideCoefficients, LongFourStrandClosureAgreesWithRegina) {
         ++rows;
     }
     EXPECT_EQ(rows, 1);
+}
+
+// The skein tree keeps its 128-bit guard: T(2,150) there is refused as a matter of the
+// coefficients (CoefficientLimitError, whose message the driver names), while the
+// braid path gives it exactly.
+TEST(WideCoefficients, SkeinTreeRefusesAndNamesTheCoefficients) {
+    const std::string text =
+        "T2\n" + polytest::braid_closure(2, std::vector<int>(150, 1)).knot_file_block;
+    EXPECT_THROW(polycalc::evaluate_knot_text(text, {polycalc::Evaluator::SkeinTree, 1}),
+                 polycalc::CoefficientLimitError);
+    EXPECT_EQ(from_terms(polycalc::evaluate_knot_text(text, {polycalc::Evaluator::Braid, 1})),
+              torus_2_by_skein(150)[150]);
 }
 
 } // namespace
