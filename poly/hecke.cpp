@@ -138,11 +138,10 @@ std::vector<Symmetric> symmetric_groups(int n) {
     return groups;
 }
 
-template <class Big> inline void note(const Big& x, Big& bits) {
-    if constexpr (!kIsWide<Big>) {
-        bits |= x ^ (x >> 127);
-    }
+inline void note(Narrow x, Narrow& bits) {
+    bits |= x ^ (x >> 127);
 }
+inline void note(const Wide&, Wide&) {} // no bound to keep
 
 inline void negate(Wide& x) {
     mpz_neg(x.get_mpz_t(), x.get_mpz_t());
