@@ -141,7 +141,6 @@ std::vector<Symmetric> symmetric_groups(int n) {
 inline void note(Narrow x, Narrow& bits) {
     bits |= x ^ (x >> 127);
 }
-inline void note(const Wide&, Wide&) {} // no bound to keep
 
 inline void negate(Wide& x) {
     mpz_neg(x.get_mpz_t(), x.get_mpz_t());
