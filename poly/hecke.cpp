@@ -138,10 +138,8 @@ std::vector<Symmetric> symmetric_groups(int n) {
     return groups;
 }
 
-template <class Big> inline void note(const Big& x, Big& bits) {
-    if constexpr (!kIsWide<Big>) {
-        bits |= x ^ (x >> 127);
-    }
+inline void note(Narrow x, Narrow& bits) {
+    bits |= x ^ (x >> 127);
 }
 
 inline void negate(Wide& x) {
@@ -543,10 +541,12 @@ HeckeCost hecke_cost(const BraidWord& b) {
 
 namespace {
 
-// The H-polynomial of the factored braid with coefficients of type Big.
+// The H-polynomial of the factored braid with coefficients of type Big.  Flattened: with
+// the wide instantiation beside it, GCC otherwise inlines less of the 128-bit steps and the
+// 128-bit path loses a tenth of its speed.
 template <class Big>
-std::optional<HPolynomial> factored_homfly(const BraidWord& b, const Factored& f,
-                                           const std::function<bool()>& stop) {
+[[gnu::flatten]] std::optional<HPolynomial> factored_homfly(const BraidWord& b, const Factored& f,
+                                                            const std::function<bool()>& stop) {
     TermMap<Big> h{{{0, 0}, Big{1}}};
     for (const BraidWord& part : f.parts) {
         const std::optional<TermMap<Big>> p = part_homfly<Big>(part, stop);
