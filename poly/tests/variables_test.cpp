@@ -21,7 +21,7 @@ using polycalc::HomflyVariables;
 polycalc::HPolynomial from_column(const std::string& column) {
     polycalc::HPolynomial h;
     for (const auto& [lm, c] : polytest::parse_homfly_lm(column)) {
-        h.terms.push_back({lm.first, lm.second, c});
+        h.terms.emplace_back(lm.first, lm.second, c);
     }
     return h;
 }
