@@ -17,17 +17,6 @@ namespace {
 
 using polytest::Laurent;
 
-std::string torus_text(int p, int q) {
-    std::vector<int> word;
-    for (int i = 0; i < q; ++i) {
-        for (int g = 1; g < p; ++g) {
-            word.push_back(g);
-        }
-    }
-    return "T(" + std::to_string(p) + "," + std::to_string(q) + ")\n" +
-           polytest::braid_closure(p, word).knot_file_block + "\n";
-}
-
 // H by (l-power, m-power), with coefficients of up to 128 bits.
 using Wide2 = std::map<std::pair<int, int>, __int128>;
 
@@ -93,7 +82,7 @@ TEST(Limits, TorusKnotsAndLinksBeyondTheFileTriangle) {
     } cases[] = {{2, 63}, {2, 100}, {2, 141}, {3, 50}, {3, 70}};
     for (const auto& c : cases) {
         SCOPED_TRACE("T(" + std::to_string(c.p) + "," + std::to_string(c.q) + ")");
-        const std::string text = torus_text(c.p, c.q);
+        const std::string text = polytest::torus_knot_file(c.p, c.q);
         const int components = std::gcd(c.p, c.q);
         const polycalc::HPolynomial h = polycalc::evaluate_knot_text(text, kSkeinTree);
         EXPECT_EQ(h.components, components);
@@ -255,7 +244,7 @@ TEST(Limits, WideRestartFilesResume) {
     } cases[] = {{141, 0.5}, {101, 0.9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.q);
-        const std::string text = torus_text(2, c.q);
+        const std::string text = polytest::torus_knot_file(2, c.q);
         auto whole = started(text);
         polytest::StepCheckpoint never(-1);
         ASSERT_EQ(polycalc::evaluate_diagram(*whole, &never), polycalc::EvalOutcome::Finished);

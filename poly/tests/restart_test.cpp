@@ -19,17 +19,6 @@ namespace {
 using polytest::file_text;
 using polytest::in_temporary_directory;
 
-std::string torus_block(int p, int q) {
-    std::vector<int> word;
-    for (int i = 0; i < q; ++i) {
-        for (int g = 1; g < p; ++g) {
-            word.push_back(g);
-        }
-    }
-    return "T(" + std::to_string(p) + "," + std::to_string(q) + ")\n" +
-           polytest::braid_closure(p, word).knot_file_block + "\n";
-}
-
 void write_file(const char* name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -123,8 +112,8 @@ TEST(RestartFile, EveryFailedCallKeepsTheOldFile) {
 // A checkpoint that cannot be saved says why, keeps the old restart file, and the
 // evaluation goes on to its results; the old file then still resumes.
 TEST(RestartFile, AFailedCheckpointKeepsTheOldFileAndSaysSo) {
-    const std::string old_knot = torus_block(3, 7);
-    const std::string knot = torus_block(3, 5);
+    const std::string old_knot = polytest::torus_knot_file(3, 7);
+    const std::string knot = polytest::torus_knot_file(3, 5);
     const std::vector<std::uint8_t> old_file = checkpoint_at(old_knot, 40);
     const std::string old_results = polytest::run_on_text(old_knot);
     const std::string results = polytest::run_on_text(knot);
@@ -154,7 +143,7 @@ TEST(RestartFile, AFailedCheckpointKeepsTheOldFileAndSaysSo) {
 // Once the resumed diagram is written the restart file is gone, so a second "poly -r"
 // finds none instead of appending the record again.
 TEST(RestartFile, ASecondResumeFindsNoFile) {
-    const std::string knot = torus_block(3, 7);
+    const std::string knot = polytest::torus_knot_file(3, 7);
     const std::string plain = polytest::run_on_text(knot);
     in_temporary_directory([&] {
         std::ofstream("k") << knot;
@@ -180,7 +169,7 @@ TEST(RestartFile, ASecondResumeFindsNoFile) {
 // coefficient words appended, which a bare body of the original format would take for
 // its wide form (and read -19 as 4294967277).
 TEST(RestartIntegrity, DamagedCopiesAreRefused) {
-    const std::string knot = torus_block(5, 8);
+    const std::string knot = polytest::torus_knot_file(5, 8);
     const std::string plain = polytest::run_on_text(knot);
     const std::vector<std::uint8_t> good = checkpoint_at(knot, count_steps(knot) / 2);
     const std::vector<std::uint8_t> body = polytest::restart_body(good);
@@ -238,7 +227,7 @@ TEST(RestartIntegrity, DamagedCopiesAreRefused) {
 // for the subdiagrams that were open, which are not shared).  Without them T(5,8)
 // resumed at half way took more steps than the whole run.
 TEST(RestartSharing, AResumeTakesTheRestOfTheSteps) {
-    const std::string knot = torus_block(5, 8);
+    const std::string knot = polytest::torus_knot_file(5, 8);
     const std::string plain = polytest::run_on_text(knot);
     const long total = count_steps(knot);
     ASSERT_GT(total, 200);
@@ -260,7 +249,7 @@ TEST(RestartSharing, AResumeTakesTheRestOfTheSteps) {
 // evaluates to the same polynomial as the state that was saved; the body alone is
 // refused, since it lacks the bottom of the stack.
 TEST(RestartFile, AStackBeyondTheSizeFieldIsSavedWhole) {
-    const std::string knot = torus_block(5, 8);
+    const std::string knot = polytest::torus_knot_file(5, 8);
     const std::vector<std::uint8_t> file = checkpoint_at(knot, count_steps(knot) / 2);
     // The saved state, its pending diagrams repeated until they outgrow the field.
     auto enlarged = [&](polycalc::PolyState& s) {

@@ -441,4 +441,15 @@ std::vector<std::uint8_t> restart_body(const std::vector<std::uint8_t>& file) {
                                      file.end() - 24 - static_cast<std::ptrdiff_t>(extension));
 }
 
+std::string torus_knot_file(int p, int q) {
+    std::vector<int> word;
+    for (int i = 0; i < q; ++i) {
+        for (int g = 1; g < p; ++g) {
+            word.push_back(g);
+        }
+    }
+    return "T(" + std::to_string(p) + "," + std::to_string(q) + ")\n" +
+           braid_closure(p, word).knot_file_block + "\n";
+}
+
 } // namespace polytest

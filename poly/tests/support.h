@@ -61,6 +61,9 @@ struct BraidLink {
     int components = 0;
 };
 BraidLink braid_closure(int strands, const std::vector<int>& word);
+// A knot file of the torus knot or link T(p, q) as the closure of (s1 ... s(p-1))^q,
+// titled "T(p,q)".
+std::string torus_knot_file(int p, int q);
 
 // Jones polynomial in A (t = A^-4) by a Kauffman bracket state sum, writhe-normalised.
 Laurent bracket_jones(const std::vector<std::array<int, 4>>& pd, const std::vector<int>& signs);
