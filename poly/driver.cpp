@@ -112,7 +112,7 @@ void write_record(PolyState& s, PolyIo& io, std::ostream& out) {
         "Jones    : " + lines.jones + "Alexander: " + lines.alexander + "vals:      ";
     for (std::size_t i = 0; i < lines.vals.size(); ++i) {
         if (i == 1) {
-            text += coef_text(static_cast<Coef>(lines.jones_at_minus_one)) + "   ";
+            text += lines.jones_at_minus_one + "   ";
             continue;
         }
         char buf[16];

@@ -78,14 +78,10 @@ template <class T> T from_int(long long v) {
     }
 }
 // The same for the wide form are in poly/wide.h.
-using polycalc::low_128;
 using polycalc::low_bits;
 // The low `bits` bits (at most 64) of v as an unsigned number.
 std::uint64_t low_bits(Coef v, unsigned bits) {
     return static_cast<std::uint64_t>(v) & (~std::uint64_t{0} >> (64 - bits));
-}
-SCoef low_128(Coef v) {
-    return static_cast<SCoef>(v);
 }
 
 // Multiplies the polynomial in acc (x-powers, x^0 in the middle) by x^2 - 1; its
@@ -374,7 +370,7 @@ int vpoly_of(const Rows& rows, PolyState& s, std::vector<typename Rows::Value>& 
     };
     lines.vals[0] = low16(sums.v0);
     lines.vals[1] = low16(sums.v1);
-    lines.jones_at_minus_one = low_128(sums.v1);
+    lines.jones_at_minus_one = coef_text(sums.v1);
     lines.vals[2] = low16(sums.v2);
     lines.vals[3] = low32_half(sums.sum3);
     lines.vals[4] = low32_half(sums.sum4);

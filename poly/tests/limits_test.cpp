@@ -6,6 +6,7 @@
 #include "poly/messages.h"
 #include "poly/tests/support.h"
 
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -212,6 +213,50 @@ std::unique_ptr<polycalc::PolyState> started(const std::string& text) {
     EXPECT_EQ(polycalc::validate_knot(s->cur, s->mbase, diagnostic), 0);
     polycalc::begin_evaluation(*s);
     return s;
+}
+
+// The closure of (s1 s2^-1)^2000, a 4000-crossing alternating knot: its Jones line runs
+// to about 4000 terms of up to some 800 digits, far past the 32767 characters a derived
+// text was once allowed.  The line's coefficients add up to V(1) = 1, and the values
+// line holds V(-1), whose magnitude is the determinant L(4000) - 2 (L the Lucas numbers).
+TEST(Limits, DerivedLinesOfAFourThousandCrossingKnot) {
+    std::vector<int> word;
+    for (int i = 0; i < 2000; ++i) {
+        word.push_back(1);
+        word.push_back(-2);
+    }
+    const RunResult r =
+        run_once("long", "long\n" + polytest::braid_closure(3, word).knot_file_block, 0);
+    ASSERT_EQ(r.status, 0) << r.out.substr(0, 400);
+    const auto line_after = [&r](const std::string& prefix) {
+        const std::size_t at = r.results.find("\n" + prefix);
+        EXPECT_NE(at, std::string::npos) << prefix;
+        const std::size_t from = at + 1 + prefix.size();
+        return r.results.substr(from, r.results.find('\n', from) - from);
+    };
+    const std::string jones = line_after("Jones    : ");
+    EXPECT_GT(jones.size(), 32767U);
+    mpz_class sum = 0;
+    std::istringstream terms(jones);
+    for (std::string t; terms >> t;) {
+        if (t.front() == '[') { // the marked term: [c] or [[c]]
+            t = t.substr(t.find_first_not_of('['), t.find(']') - t.find_first_not_of('['));
+        }
+        sum += mpz_class(t);
+    }
+    EXPECT_EQ(sum, 1);
+    std::istringstream vals(line_after("vals:"));
+    std::string first;
+    std::string at_minus_one;
+    vals >> first >> at_minus_one;
+    mpz_class lucas_prev = 2; // L(0)
+    mpz_class lucas = 1;      // L(1)
+    for (int n = 1; n < 4000; ++n) {
+        const mpz_class next = lucas + lucas_prev;
+        lucas_prev = lucas;
+        lucas = next;
+    }
+    EXPECT_EQ(abs(mpz_class(at_minus_one)), lucas - 2);
 }
 
 // A checkpoint of braid31.poly after 50 steps of the skein tree, as an earlier poly
