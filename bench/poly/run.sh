@@ -118,11 +118,11 @@ if [ "$quick" = braid ]; then
   torus_set 3 25 50 75 100 150
   torus_set 4 15 17 20 25
   torus_set 5 8 10 12
-  for spec in "3:50 100 150 200 300" "4:80 100 150 200 300" "5:60 90 120 150" "6:60 90 120 150" "7:60 90 120 150"; do
-    strands=${spec%%:*}
+  for lengths in "3:50 100 150 200 300" "4:80 100 150 200 300" "5:60 90 120 150" "6:60 90 120 150" "7:60 90 120 150"; do
+    strands=${lengths%%:*}
     for seed in $seeds; do
       peer_on=1
-      for n in ${spec#*:}; do braid_one "$strands-strand" random "$strands" "$n" "$seed" || break; done
+      for n in ${lengths#*:}; do braid_one "$strands-strand" random "$strands" "$n" "$seed" || break; done
     done
   done
   python3 - "$rows" << 'EOF'

@@ -29,9 +29,9 @@ for n in $threads; do [ "$n" = 1 ] || printf " %7s" "x$n"; done
 printf " %s\n" output
 
 declare -A logsum
-for spec in "${sets[@]}"; do
+for diagram in "${sets[@]}"; do
   # shellcheck disable=SC2086
-  name=$(python3 "$here/gen.py" "$work" $spec)
+  name=$(python3 "$here/gen.py" "$work" $diagram)
   cross=$(($(wc -l < "$work/$name.poly") - 2))
   printf "%-22s %6s" "$name" "$cross"
   base=""
