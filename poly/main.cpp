@@ -14,7 +14,7 @@
 // error (by default on when standard error is a terminal); --variables adds to every
 // record the Jones polynomial in t and the H-polynomial in Regina's and KnotInfo's
 // variables (poly/variables.h); --pd reads the knot files as PD codes, one per line,
-// converted to crossing lists by knotconv's library; -j N / --threads N sets the number
+// converted to crossing lists (poly/pdinput.h); -j N / --threads N sets the number
 // of threads of the skein tree (by default one per processor).
 //
 // Standard output goes through a buffer of its own over descriptor 1 that keeps the
@@ -22,6 +22,7 @@
 // of the descriptor are checked.  When standard output fails, the reason goes to standard
 // error (with the progress lines, the only text poly writes there) and the status is 1.
 #include "poly/messages.h"
+#include "poly/pdinput.h"
 #include "poly/program.h"
 
 #include <array>
@@ -36,7 +37,6 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "knotconv/convert.h"
 #include "knottools_version.h"
 
 namespace {
@@ -241,8 +241,8 @@ class DescriptorBuf : public std::streambuf {
 };
 
 // The files of a run; under --pd a knot file's PD codes become the knot text of their
-// crossing lists (knotconv: branches a, b, c, d at PD positions 2, 3, 0, 1, the type
-// letter the crossing's sign), a block per code titled with the record's id.  A line
+// crossing lists (poly/pdinput.h: branches a, b, c, d at PD positions 2, 3, 0, 1, the
+// type letter the crossing's sign), a block per code titled with the record's id.  A line
 // that is no PD code gets "poly: NAME: line N: <why>" on standard output and is left
 // out; under --strict-status the run then ends with status 1.
 class RunIo : public polycalc::FileIo {
@@ -269,16 +269,11 @@ class RunIo : public polycalc::FileIo {
                                      : "interrupted"};
             }
         }
-        std::istringstream in(text);
-        std::ostringstream blocks;
-        knotconv::Request request;
-        request.from = knotconv::Format::PD;
-        request.to = knotconv::Format::Poly;
-        request.program = "poly";
-        if (knotconv::convertStream(in, blocks, out_, request, name) != knotconv::convertAllOk) {
+        std::string blocks;
+        if (!polycalc::pd_file_text(text, name, blocks, out_)) {
             refused_ = true;
         }
-        return {std::make_unique<polycalc::StringKnotSource>(blocks.str()), {}};
+        return {std::make_unique<polycalc::StringKnotSource>(std::move(blocks)), {}};
     }
     // Whether a line of a PD file was left out.
     bool refused() const { return refused_; }
